@@ -1,0 +1,79 @@
+// The motor model: equivalent circuit, circle diagram and operating points.
+//
+// Pure computation on a motor record; it knows nothing of screens. Every
+// formula is evaluated left to right as written, with IEEE doubles and no
+// fused multiply-add, so results do not depend on compiler or processor.
+//
+// Usage: after checkMotorData has left dataValid 1, call computeMotorModel(r).
+// It either commits every computed field and circlePoints, or leaves them as
+// they were and reports code 13. The screens then call evaluateOperatingPoint
+// for entries 1..130 of a record whose model was committed.
+#pragma once
+
+#include "motor/motor_record.h"
+
+namespace model {
+
+using motor::CirclePoint;
+using motor::MotorRecord;
+using motor::Real;
+
+// Losses, equivalent-circuit parameters, the no-load and short-circuit points,
+// the scales and the starting torque. Precondition: checkMotorData passed.
+void computeEquivalentCircuit(MotorRecord& r);
+
+// Raised centre, radius, power and torque lines, rated and maximum-torque
+// points and the 170 entries of circlePoints. Runs after computeEquivalentCircuit.
+void buildCircleDiagram(MotorRecord& r);
+
+// The same two steps, saying whether every division had a non-zero divisor and
+// every square root a non-negative argument. A failed operation yields 0 and
+// the step goes on, so no infinity or NaN comes from it; the fields written
+// are then meaningless and must not be committed.
+bool tryComputeEquivalentCircuit(MotorRecord& r);
+bool tryBuildCircleDiagram(MotorRecord& r);
+
+// Runs both steps on a scratch copy and commits the results into `r` only when
+// every step succeeded and every result the screens rely on holds. Returns
+// false otherwise, with dataValid 0, errorCode 13 and the computed fields of
+// `r` left as they were. On success dataValid and errorCode are not touched.
+bool computeMotorModel(MotorRecord& r);
+
+// True for 0 and for every finite value a 48-bit real can hold
+// (about 2.9E-39 to 1.7E+38 in size), so that its texts keep their widths.
+bool fitsReal48(Real value);
+
+// Height of the power line and of the torque line above the x axis at x.
+Real powerLineHeight(const MotorRecord& r, Real x);
+Real torqueLineHeight(const MotorRecord& r, Real x);
+
+// Height of a point above the power line (output power / powerScale) and
+// above the torque line (torque / torqueScale), in amperes.
+Real powerSegment(const MotorRecord& r, CirclePoint p);
+Real torqueSegment(const MotorRecord& r, CirclePoint p);
+
+// (frequency * 60) / polePairs, in rpm.
+Real synchronousSpeed(const MotorRecord& r);
+
+struct OperatingPoint {
+    Real current = 0;      // A
+    Real powerFactor = 0;  // cos phi
+    Real slip = 0;         // 0 synchronous, 1 standstill
+    Real speed = 0;        // rpm
+    Real torque = 0;       // N m
+    Real outputPower = 0;  // W
+    Real inputPower = 0;   // W
+    Real efficiency = 0;   // fraction
+};
+
+// Entries that have fixed slip, speed and efficiency.
+constexpr int noLoadEntry = 1;
+constexpr int ratedEntry = 20;
+constexpr int maxTorqueEntry = 90;
+constexpr int shortCircuitEntry = 130;
+
+// The operating point at entry 1..130 of circlePoints, with the fixed values
+// of entries 1 and 130. Safe (finite) on any record computeMotorModel committed.
+OperatingPoint evaluateOperatingPoint(const MotorRecord& r, int entry);
+
+}  // namespace model

@@ -1,0 +1,49 @@
+// The quantities of one operating point, read from an entry of circlePoints.
+#include <cassert>
+#include <cmath>
+
+#include "model/motor_model.h"
+
+namespace model {
+
+Real powerLineHeight(const MotorRecord& r, Real x) { return (x - r.x0) * r.powerLineSlope + r.y0; }
+
+Real torqueLineHeight(const MotorRecord& r, Real x) { return (x - r.x0) * r.torqueLineSlope + r.y0; }
+
+Real powerSegment(const MotorRecord& r, CirclePoint p) { return p.y - powerLineHeight(r, p.x); }
+
+Real torqueSegment(const MotorRecord& r, CirclePoint p) { return p.y - torqueLineHeight(r, p.x); }
+
+Real synchronousSpeed(const MotorRecord& r) { return (r.frequency * 60) / r.polePairs; }
+
+OperatingPoint evaluateOperatingPoint(const MotorRecord& r, int entry) {
+    assert(entry >= noLoadEntry && entry <= shortCircuitEntry && "only the motor region is evaluated");
+    const CirclePoint p = r.circlePoints[entry];
+    const Real powerHeight = p.y - powerLineHeight(r, p.x);
+    const Real torqueHeight = p.y - torqueLineHeight(r, p.x);
+
+    OperatingPoint op;
+    op.current = std::sqrt(p.x * p.x + p.y * p.y);
+    op.powerFactor = std::cos(std::atan(p.x / p.y));
+    op.torque = torqueHeight * r.torqueScale;
+    op.outputPower = powerHeight * r.powerScale;
+    op.inputPower = (1.732 * r.ratedVoltage) * p.y;
+    if (entry == noLoadEntry) {
+        // The torque line starts here, so torqueHeight is 0 and the slip
+        // formula would divide by it.
+        op.slip = 0;
+        op.speed = synchronousSpeed(r);
+        op.efficiency = 0;
+    } else if (entry == shortCircuitEntry) {
+        op.slip = 1;
+        op.speed = 0;
+        op.efficiency = 0;
+    } else {
+        op.slip = (torqueHeight - powerHeight) / torqueHeight;
+        op.speed = ((r.frequency * 60) / r.polePairs) * (1 - op.slip);
+        op.efficiency = powerHeight / p.y;
+    }
+    return op;
+}
+
+}  // namespace model

@@ -1,0 +1,7 @@
+#include "motor/data_entry.h"
+
+namespace motor {
+
+void enterMotorData() {}
+
+}  // namespace motor

@@ -1,0 +1,77 @@
+// The in-memory machine: the backend of the tests and the tools.
+//
+// A real, scripted machine rather than a do-nothing stub: the picture stays in
+// the canvas, keys and mouse events come from a script, Delay advances a
+// virtual clock without sleeping, tones are logged, and `shot` lines capture
+// the picture.
+//
+// Script lines (a line starting with '#' is a comment):
+//   key NAME...     ESC ENTER TAB BS UP DOWN LEFT RIGHT HOME END PGUP PGDN INS
+//                   DEL F1..F10, a single character, or #N for the raw byte N
+//   type TEXT       the rest of the line, each character as its code page 437 byte
+//   move X Y        pointer to screen pixel (X, Y), clamped to the driver's range
+//   press [left|right|middle] / release [left|right|middle]
+//   click X Y       move, press left, and release once the program has polled it
+//   wait MS         later lines reach the program only after MS of virtual time
+//   shot NAME       capture the picture as it is once the program has taken
+//                   the input before it
+// Lines are handed over whenever the program waits for input (a key read, a
+// key test, a mouse status call). While the program blocks and nothing is due,
+// the clock jumps ahead, so a replay never takes real time. When the script
+// runs out while the program blocks, a shot "final" is taken and the program
+// ends with exit code 3 (ProgramExit).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace platform::memory {
+
+struct Options {
+    bool mousePresent = true;  // false: no mouse driver answers
+    int mouseButtons = 3;      // buttons the driver reports (2 or 3; 0 for "other")
+    bool graphicsFail = false;  // true: the graphics mode cannot be opened
+};
+
+struct Tone {
+    int hz;
+    std::uint64_t startMs;
+    std::uint64_t durationMs;
+};
+
+using Frame = std::vector<std::uint8_t>;  // 640 x 480 colour indices, row-major
+
+// A fresh machine: black canvas, empty key queue and script, clock 0, no
+// tones, mouse driver installed as the options say, display closed.
+void reset(const Options& options = {});
+
+// Parses script text and appends it to what is still to come. False with
+// "line N: reason" in `error` for a line it cannot read (nothing is appended).
+bool appendScript(const std::string& text, std::string& error);
+// Lines of the script not yet handed over.
+int pendingScriptLines();
+
+// Called for every `shot` line and for the final shot. Without a handler the
+// shots are kept in shots().
+using ShotHandler = std::function<void(const std::string& name, const Frame& frame)>;
+void setShotHandler(ShotHandler handler);
+const std::map<std::string, Frame>& shots();
+
+// The picture now, optionally with the mouse pointer drawn over it.
+Frame currentFrame(bool withPointer = false);
+// Virtual milliseconds since reset.
+std::uint64_t clockMs();
+// Tones that have ended, in order.
+const std::vector<Tone>& tones();
+// Whether the display is open (between a successful InitGraph and CloseGraph).
+bool displayOpen();
+
+// The colour index of screen pixel (x, y) of a frame.
+inline std::uint8_t pixel(const Frame& frame, int x, int y) {
+    return frame[static_cast<std::size_t>(y) * 640 + static_cast<std::size_t>(x)];
+}
+
+}  // namespace platform::memory

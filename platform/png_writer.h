@@ -1,0 +1,23 @@
+// Writes a 640x480 picture of colour indices as an 8-bit palette PNG whose
+// pixel values are the indices 0-15 and whose palette is the 16 standard colours.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+// The RGB value shown for each of the 16 colours.
+struct Rgb {
+    std::uint8_t r, g, b;
+};
+const Rgb& paletteColour(int index);
+
+// False (with nothing left behind but perhaps a partial file) when the file
+// cannot be written.
+bool writeIndexedPng(const std::string& path, const std::uint8_t* pixels, int width, int height);
+
+// Reads back a PNG written by writeIndexedPng (for tests). False on failure.
+bool readIndexedPng(const std::string& path, std::uint8_t* pixels, int width, int height);
+
+}  // namespace platform

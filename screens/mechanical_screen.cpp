@@ -1,0 +1,7 @@
+#include "screens/mechanical_screen.h"
+
+namespace screens {
+
+void showMechanicalCharacteristic() {}
+
+}  // namespace screens

@@ -1,0 +1,7 @@
+#include "screens/power_curves_screen.h"
+
+namespace screens {
+
+void showPowerCurves() {}
+
+}  // namespace screens

@@ -1,0 +1,8 @@
+// Absorbed, transmitted and output power against the line current.
+#pragma once
+
+namespace screens {
+
+void showPowerCurves();
+
+}  // namespace screens

@@ -1,0 +1,7 @@
+#include "screens/results_screen.h"
+
+namespace screens {
+
+void showResultsScreen() {}
+
+}  // namespace screens

@@ -1,0 +1,90 @@
+// asincrono-replay: runs the real program on the in-memory machine, fed by a
+// script, and writes the screenshots the script asks for.
+//
+//   asincrono-replay SCRIPT --out DIR [--no-mouse] [--no-graphics] [--buttons N]
+//
+// Exits with the program's exit code, or 3 when the script ran out while the
+// program waited (DIR/final.png is then the last picture), 64 for bad usage or
+// an unreadable script. Tones are printed one a line when the program ends.
+#include <CLI/CLI.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "platform/memory_backend.h"
+#include "platform/png_writer.h"
+#include "shell/main_program.h"
+
+namespace {
+
+constexpr int usageError = 64;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Runs asincrono on a scripted in-memory machine and writes its screenshots."};
+    std::string scriptPath;
+    std::string outDir;
+    bool noMouse = false;
+    bool noGraphics = false;
+    bool withPointer = false;
+    int buttons = 3;
+    app.add_option("SCRIPT", scriptPath, "script file, one command a line")->required();
+    app.add_option("--out", outDir, "folder for the screenshots (made if missing)")->required();
+    app.add_flag("--no-mouse", noMouse, "no mouse driver answers");
+    app.add_flag("--no-graphics", noGraphics, "the graphics mode cannot be opened");
+    app.add_option("--buttons", buttons, "buttons the mouse driver reports (2 or 3)")->check(CLI::IsMember({2, 3}));
+    app.add_flag("--pointer", withPointer, "draw the mouse pointer into the screenshots");
+    app.footer(
+        "Script commands: key NAME... | type TEXT | move X Y | press [left|right|middle] |\n"
+        "release [left|right|middle] | click X Y | wait MS | shot NAME   ('#' starts a comment)\n"
+        "Key names: ESC ENTER TAB BS UP DOWN LEFT RIGHT HOME END PGUP PGDN INS DEL F1..F10,\n"
+        "a single character, or #N for the raw byte N.\n"
+        "Exit code: the program's own; 3 when the script ran out while the program waited.");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        const int code = app.exit(e);
+        return code == 0 ? 0 : usageError;
+    }
+
+    std::ifstream scriptFile(scriptPath, std::ios::binary);
+    if (!scriptFile) {
+        std::cerr << "asincrono-replay: cannot read script '" << scriptPath << "'\n";
+        return usageError;
+    }
+    std::ostringstream text;
+    text << scriptFile.rdbuf();
+
+    std::error_code ec;
+    std::filesystem::create_directories(outDir, ec);
+    if (ec) {
+        std::cerr << "asincrono-replay: cannot make folder '" << outDir << "': " << ec.message() << "\n";
+        return usageError;
+    }
+
+    platform::memory::reset(platform::memory::Options{!noMouse, buttons, noGraphics});
+    std::string error;
+    if (!platform::memory::appendScript(text.str(), error)) {
+        std::cerr << "asincrono-replay: " << scriptPath << ": " << error << "\n";
+        return usageError;
+    }
+    bool shotFailed = false;
+    platform::memory::setShotHandler([&](const std::string& name, const platform::memory::Frame& frame) {
+        const platform::memory::Frame picture = withPointer ? platform::memory::currentFrame(true) : frame;
+        const std::string path = (std::filesystem::path(outDir) / (name + ".png")).string();
+        if (!platform::writeIndexedPng(path, picture.data(), 640, 480)) {
+            std::cerr << "asincrono-replay: cannot write '" << path << "'\n";
+            shotFailed = true;
+        }
+    });
+
+    const int code = shell::runProgram(std::cout);
+    for (const auto& tone : platform::memory::tones())
+        std::cout << "tone " << tone.hz << " Hz " << tone.durationMs << " ms at " << tone.startMs << " ms\n";
+    std::cout.flush();
+    if (shotFailed && code == 0) return 1;
+    return code;
+}
