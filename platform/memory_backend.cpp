@@ -27,6 +27,8 @@ struct Command {
 // ended once this much virtual time has passed, or after this many tests.
 constexpr std::uint64_t exhaustedGraceMs = 60000;
 constexpr std::uint64_t exhaustedGraceTests = 1000000;
+// Status calls without news after which a polling program is taken to be idle.
+constexpr int quietPollsBeforeEnd = 4;
 
 struct Machine {
     Options options;
@@ -42,6 +44,7 @@ struct Machine {
     std::map<std::string, Frame> shots;
     ShotHandler shotHandler;
     bool open = false;
+    int quietPolls = 0;  // mouse status calls in a row that brought nothing new
     bool exhausted = false;
     std::uint64_t exhaustedSince = 0;
     std::uint64_t testsSinceExhausted = 0;
@@ -297,10 +300,15 @@ void wait(Wait why) {
                 if (m.clock < m.dueAt) m.clock = m.dueAt;  // nothing to do until then
             }
         case Wait::mousePoll:
-            if (!memory::feed(why)) {
-                if (m.script.empty() && !m.releasePending) memory::scriptRanOut();
-                if (m.clock < m.dueAt) m.clock = m.dueAt;
+            if (memory::feed(why)) {
+                m.quietPolls = 0;
+                return;
             }
+            // The script has run out only once the program has had a whole
+            // round of its polling loop to act on the last change.
+            if (m.script.empty() && !m.releasePending && ++m.quietPolls > memory::quietPollsBeforeEnd)
+                memory::scriptRanOut();
+            if (m.clock < m.dueAt) m.clock = m.dueAt;
             return;
     }
 }

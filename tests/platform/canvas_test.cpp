@@ -1,0 +1,225 @@
+// Drawing primitives on the in-memory canvas, checked pixel by pixel.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/canvas.h"
+#include "platform/font.h"
+#include "platform/graphics.h"
+#include "platform/memory_backend.h"
+
+using namespace platform;
+
+namespace {
+
+class CanvasTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        memory::reset();
+        InitGraph();
+        ASSERT_EQ(GraphResult(), grOk);
+    }
+    static int at(int x, int y) { return canvas().at(x, y); }
+    static int count(int c) {
+        int n = 0;
+        for (auto p : canvas().pixels()) n += p == c;
+        return n;
+    }
+};
+
+TEST_F(CanvasTest, StartsLikeAFreshGraphicsMode) {
+    EXPECT_EQ(GetMaxX(), 639);
+    EXPECT_EQ(GetMaxY(), 479);
+    ViewPortType vp;
+    GetViewSettings(vp);
+    EXPECT_EQ(vp.x1, 0);
+    EXPECT_EQ(vp.y2, 479);
+    TextSettingsType t;
+    GetTextSettings(t);
+    EXPECT_EQ(t.horiz, LeftText);
+    EXPECT_EQ(t.vert, TopText);
+    EXPECT_EQ(t.charSize, 1);
+    LineSettingsType l;
+    GetLineSettings(l);
+    EXPECT_EQ(l.lineStyle, SolidLn);
+    EXPECT_EQ(l.thickness, NormWidth);
+    EXPECT_EQ(count(Black), 640 * 480);
+}
+
+struct LineCase {
+    int x1, y1, x2, y2;
+    int pixels;  // how many pixels a one-pixel solid line has
+};
+
+class LineTest : public CanvasTest, public ::testing::WithParamInterface<LineCase> {};
+
+// Every octant: both end pixels are drawn, and a line has max(|dx|,|dy|)+1 pixels.
+TEST_P(LineTest, DrawsBothEndsAndNoGaps) {
+    const auto c = GetParam();
+    SetColor(Yellow);
+    Line(c.x1, c.y1, c.x2, c.y2);
+    EXPECT_EQ(at(c.x1, c.y1), Yellow);
+    EXPECT_EQ(at(c.x2, c.y2), Yellow);
+    EXPECT_EQ(count(Yellow), c.pixels);
+}
+
+INSTANTIATE_TEST_SUITE_P(Octants, LineTest,
+                         ::testing::Values(LineCase{100, 100, 150, 110, 51}, LineCase{100, 100, 110, 150, 51},
+                                           LineCase{100, 100, 90, 150, 51}, LineCase{100, 100, 50, 110, 51},
+                                           LineCase{100, 100, 50, 90, 51}, LineCase{100, 100, 90, 50, 51},
+                                           LineCase{100, 100, 110, 50, 51}, LineCase{100, 100, 150, 90, 51},
+                                           LineCase{200, 200, 200, 200, 1}, LineCase{10, 20, 30, 20, 21}));
+
+TEST_F(CanvasTest, DottedLineIsTwoOnTwoOff) {
+    SetColor(Black);
+    SetFillStyle(SolidFill, Cyan);
+    Bar(0, 0, 639, 479);
+    SetLineStyle(DottedLn, 0, NormWidth);
+    Line(10, 10, 25, 10);
+    const std::vector<int> expected{0, 0, 3, 3, 0, 0, 3, 3, 0, 0, 3, 3, 0, 0, 3, 3};
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(at(10 + i, 10), expected[static_cast<std::size_t>(i)]) << i;
+}
+
+TEST_F(CanvasTest, ThickLinesAreThreePixelsAcross) {
+    SetColor(Red);
+    SetLineStyle(SolidLn, 0, ThickWidth);
+    Line(100, 100, 200, 100);  // horizontal: rows 99 to 101
+    Line(300, 100, 300, 200);  // vertical: columns 299 to 301
+    for (int d = -1; d <= 1; ++d) {
+        EXPECT_EQ(at(150, 100 + d), Red);
+        EXPECT_EQ(at(300 + d, 150), Red);
+    }
+    EXPECT_EQ(at(150, 98), Black);
+    EXPECT_EQ(at(150, 102), Black);
+    EXPECT_EQ(at(298, 150), Black);
+    EXPECT_EQ(count(Red), 3 * 101 + 3 * 101);
+}
+
+TEST_F(CanvasTest, ThickRectangleHasFilledCorners) {
+    SetColor(Black);
+    SetFillStyle(SolidFill, White);
+    Bar(0, 0, 639, 479);
+    SetLineStyle(SolidLn, 0, ThickWidth);
+    Rectangle(100, 100, 200, 150);
+    for (int x : {99, 100, 101, 199, 200, 201})
+        for (int y : {99, 100, 101, 149, 150, 151}) EXPECT_EQ(at(x, y), Black) << x << "," << y;
+    EXPECT_EQ(at(102, 102), White);
+    EXPECT_EQ(at(98, 100), White);
+}
+
+struct BarCase {
+    int x1, y1, x2, y2;  // bar, relative to the viewport (100, 100)-(199, 149)
+    int inside;          // pixels drawn
+};
+
+class BarClipTest : public CanvasTest, public ::testing::WithParamInterface<BarCase> {};
+
+// Bars crossing each edge of a viewport are cut at it; both corners included.
+TEST_P(BarClipTest, ClipsToTheViewport) {
+    const auto c = GetParam();
+    SetViewPort(100, 100, 199, 149, true);
+    SetFillStyle(SolidFill, Green);
+    Bar(c.x1, c.y1, c.x2, c.y2);
+    EXPECT_EQ(count(Green), c.inside);
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            if (at(x, y) == Green) {
+                ASSERT_TRUE(x >= 100 && x <= 199 && y >= 100 && y <= 149);
+            }
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, BarClipTest,
+                         ::testing::Values(BarCase{0, 0, 9, 9, 100}, BarCase{-5, 0, 4, 9, 50},
+                                           BarCase{95, 0, 104, 9, 50}, BarCase{0, -5, 9, 4, 50},
+                                           BarCase{0, 45, 9, 54, 50}, BarCase{-10, -10, 300, 300, 5000},
+                                           BarCase{9, 9, 0, 0, 100}, BarCase{200, 0, 210, 10, 0}));
+
+TEST_F(CanvasTest, TextJustificationAnchorsAndScale) {
+    // The full block shows the cell exactly: 8x8 at size 1, 16x16 at size 2.
+    const std::string block(1, '\xDB');
+    SetColor(White);
+    OutTextXY(10, 20, block);
+    EXPECT_EQ(at(10, 20), White);
+    EXPECT_EQ(at(17, 27), White);
+    EXPECT_EQ(at(18, 20), Black);
+    EXPECT_EQ(count(White), 64);
+
+    SetTextStyle(DefaultFont, HorizDir, 2);
+    SetTextJustify(CenterText, CenterText);
+    SetColor(Yellow);
+    OutTextXY(300, 200, block + block);  // 32x16 centred on (300, 200)
+    EXPECT_EQ(at(284, 192), Yellow);
+    EXPECT_EQ(at(315, 207), Yellow);
+    EXPECT_EQ(at(283, 192), Black);
+    EXPECT_EQ(at(316, 207), Black);
+    EXPECT_EQ(count(Yellow), 32 * 16);
+
+    SetTextJustify(CenterText, TopText);
+    SetTextStyle(DefaultFont, HorizDir, 1);
+    SetColor(Red);
+    OutTextXY(400, 300, block + block + block);  // 24 wide, top at 300
+    EXPECT_EQ(at(388, 300), Red);
+    EXPECT_EQ(at(411, 307), Red);
+    EXPECT_EQ(count(Red), 24 * 8);
+}
+
+TEST_F(CanvasTest, TextDrawsOnlyGlyphPixelsAndClips) {
+    SetFillStyle(SolidFill, Cyan);
+    Bar(0, 0, 639, 479);
+    SetColor(Black);
+    OutTextXY(0, 0, " ");  // a blank leaves no mark
+    EXPECT_EQ(at(3, 3), Cyan);
+    SetViewPort(0, 0, 469, 430, true);
+    OutTextXY(465, 427, std::string(1, '\xDB'));  // cut by the viewport's corner
+    EXPECT_EQ(at(469, 430), Black);
+    EXPECT_EQ(at(470, 430), Cyan);
+    EXPECT_EQ(at(469, 431), Cyan);
+}
+
+TEST_F(CanvasTest, GetImageAndPutImageRoundTripExactly) {
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x) PutPixel(x, y, (x * 7 + y * 3) % 16);
+    const unsigned size = ImageSize(5, 5, 25, 25);
+    EXPECT_EQ(size, 4u + 21u * 21u);
+    std::vector<std::uint8_t> block(size);
+    GetImage(5, 5, 25, 25, block.data());
+    const auto before = canvas().pixels();
+    SetFillStyle(SolidFill, White);
+    Bar(5, 5, 25, 25);
+    PutImage(5, 5, block.data(), NormalPut);
+    EXPECT_EQ(canvas().pixels(), before);
+}
+
+TEST_F(CanvasTest, StateSaverPutsSettingsBack) {
+    SetViewPort(10, 10, 100, 100, true);
+    SetColor(Red);
+    {
+        GraphicsStateSaver saver;
+        SetViewPort(0, 0, 639, 479, true);
+        SetColor(Blue);
+        SetLineStyle(DottedLn, 0, ThickWidth);
+        SetTextJustify(CenterText, CenterText);
+    }
+    ViewPortType vp;
+    GetViewSettings(vp);
+    EXPECT_EQ(vp.x1, 10);
+    EXPECT_EQ(GetColor(), Red);
+    LineSettingsType l;
+    GetLineSettings(l);
+    EXPECT_EQ(l.lineStyle, SolidLn);
+    TextSettingsType t;
+    GetTextSettings(t);
+    EXPECT_EQ(t.horiz, LeftText);
+}
+
+TEST_F(CanvasTest, GraphicsFailureIsReported) {
+    memory::reset(memory::Options{true, 3, true});
+    InitGraph();
+    const int code = GraphResult();
+    EXPECT_NE(code, grOk);
+    EXPECT_FALSE(GraphErrorMsg(code).empty());
+    EXPECT_EQ(GraphResult(), grOk);  // reading the result clears it
+}
+
+}  // namespace
