@@ -7,7 +7,7 @@ JOBS       ?= $(shell nproc)
 
 PACKAGES = cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev googletest \
            libbenchmark-dev libcli11-dev nlohmann-json3-dev \
-           xvfb xdotool x11-apps x11-utils python3
+           xvfb xdotool x11-apps x11-utils python3 file
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
