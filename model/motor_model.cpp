@@ -2,6 +2,8 @@
 // shown: every step computable and every value the screens use sound.
 #include <array>
 #include <cmath>
+#include <initializer_list>
+#include <utility>
 
 #include "model/motor_model.h"
 #include "motor/consistency_checks.h"

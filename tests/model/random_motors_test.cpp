@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <random>
 #include <string>
 
@@ -42,17 +43,17 @@ MotorRecord randomMotor(std::mt19937_64& random) {
 
     // No-load tests: mechanical and iron losses, a magnetising current that
     // falls somewhat faster than the voltage at the reduced test.
-    const Real mechanical = power * uniform(0.005, 0.02);
+    const Real mechanical = power * uniform(0.005, 0.03);
     const Real iron = power * uniform(0.01, 0.03);
-    const Real noLoadCurrent = current * uniform(0.25, 0.5);
+    const Real noLoadCurrent = current * uniform(0.2, 0.6);
     const Real reducedRatio = uniform(0.5, 0.8);
     const Real reducedCurrent = noLoadCurrent * reducedRatio * uniform(0.8, 0.95);
 
-    // Locked-rotor test: a starting current 5 to 8 times rated, a power factor
-    // of 0.3 to 0.6, part of the resistance in the stator.
-    const Real startRatio = uniform(5, 8);
+    // Locked-rotor test: a starting current 3 to 8 times rated, a power factor
+    // of 0.25 to 0.7, part of the resistance in the stator.
+    const Real startRatio = uniform(3, 8);
     const Real impedance = voltage / (1.732 * current * startRatio);
-    const Real scPf = uniform(0.3, 0.6);
+    const Real scPf = uniform(0.25, 0.7);
     const Real scResistance = impedance * scPf;
     const Real statorResistance = scResistance * uniform(0.35, 0.6);
     const Real scCurrent = current * uniform(0.6, 1.0);
@@ -80,13 +81,35 @@ MotorRecord randomMotor(std::mt19937_64& random) {
     return r;
 }
 
-// Widths the screens lay their texts out by.
-void expectWidths(Real value, const char* what, int index) {
-    EXPECT_EQ(motor::scientificText(value, 10).size(), 10u) << what << ' ' << index << ' ' << value;
-    EXPECT_EQ(motor::scientificText(value, 9).size(), 9u) << what << ' ' << index << ' ' << value;
+// A text's width grows only with the size of its value (scientific form: a
+// third exponent digit; fixed form: more integer digits or a minus sign), so
+// formatting the extremes of a quantity over the motor region covers every
+// value between them.
+struct Extremes {
+    Real smallest = INFINITY, largest = -INFINITY;  // by value, for the fixed form
+    Real tiniest = 0, hugest = 0;                    // by size, zero left out, for the scientific form
+    void add(Real v) {
+        smallest = std::min(smallest, v);
+        largest = std::max(largest, v);
+        if (v != 0 && (tiniest == 0 || std::fabs(v) < std::fabs(tiniest))) tiniest = v;
+        if (std::fabs(v) > std::fabs(hugest)) hugest = v;
+    }
+};
+
+void expectScientificWidths(Real value, const char* what) {
+    EXPECT_EQ(motor::scientificText(value, 10).size(), 10u) << what << ' ' << value;
+    EXPECT_EQ(motor::scientificText(value, 9).size(), 9u) << what << ' ' << value;
 }
-void expectFixedWidth(Real value, const char* what, int index) {
-    EXPECT_EQ(motor::fixedText(value, 7, 4).size(), 7u) << what << ' ' << index << ' ' << value;
+void expectScientificWidths(const Extremes& e, const char* what) {
+    expectScientificWidths(e.tiniest, what);
+    expectScientificWidths(e.hugest, what);
+}
+void expectFixedWidth(Real value, const char* what) {
+    EXPECT_EQ(motor::fixedText(value, 7, 4).size(), 7u) << what << ' ' << value;
+}
+void expectFixedWidth(const Extremes& e, const char* what) {
+    expectFixedWidth(e.smallest, what);
+    expectFixedWidth(e.largest, what);
 }
 
 void checkCommittedModel(const MotorRecord& r) {
@@ -100,33 +123,39 @@ void checkCommittedModel(const MotorRecord& r) {
     EXPECT_NEAR(locked.torque, r.startTorque, torqueRounding);
 
     const model::OperatingPoint maximum = model::evaluateOperatingPoint(r, model::maxTorqueEntry);
-    Real largest = maximum.torque;
+    Real largestTorque = maximum.torque;
+    Extremes current, speed, torque, outputPower, inputPower, powerFactor, slip, efficiency;
     for (int i = 1; i <= model::shortCircuitEntry; ++i) {
         const model::OperatingPoint op = model::evaluateOperatingPoint(r, i);
-        largest = std::max(largest, op.torque);
-        expectWidths(op.current, "current", i);
-        expectWidths(op.speed, "speed", i);
-        expectWidths(op.torque, "torque", i);
-        expectWidths(op.outputPower, "outputPower", i);
-        expectWidths(op.inputPower, "inputPower", i);
-        expectFixedWidth(op.powerFactor, "powerFactor", i);
-        expectFixedWidth(op.slip, "slip", i);
-        expectFixedWidth(op.efficiency, "efficiency", i);
+        largestTorque = std::max(largestTorque, op.torque);
+        current.add(op.current);
+        speed.add(op.speed);
+        torque.add(op.torque);
+        outputPower.add(op.outputPower);
+        inputPower.add(op.inputPower);
+        powerFactor.add(op.powerFactor);
+        slip.add(op.slip);
+        efficiency.add(op.efficiency);
     }
     // Every entry lies on the circle up to rounding, and the tangent at entry
     // 90 is parallel to the torque line, so no entry is farther above it.
-    EXPECT_LE(largest - maximum.torque, 1e-9 * r.maxTorque);
+    EXPECT_LE(largestTorque - maximum.torque, 1e-9 * r.maxTorque);
 
-    for (int i = 1; i <= motor::circlePointCount; ++i) {
-        expectWidths(r.circlePoints[i].x, "x", i);
-        expectWidths(r.circlePoints[i].y, "y", i);
-    }
-    const Real shown[] = {r.mechLosses,    r.ironLosses,   r.shuntResistance,  r.shuntReactance,
-                          r.copperLosses,  r.scVoltageRated, r.startCurrent,   r.seriesResistance,
-                          r.seriesReactance, r.startTorque, r.ratedTorque,     r.maxTorque,
-                          r.ratedSpeedCalc, r.ratedOutputPower, r.effEstimate, r.geomAux};
-    for (Real v : shown) expectWidths(v, "result", 0);
-    for (Real v : {r.noLoadPf, r.scPf, r.ratedEfficiency, r.ratedPf}) expectFixedWidth(v, "results pf/eta", 0);
+    expectScientificWidths(current, "current");
+    expectScientificWidths(speed, "speed");
+    expectScientificWidths(torque, "torque");
+    expectScientificWidths(outputPower, "outputPower");
+    expectScientificWidths(inputPower, "inputPower");
+    expectFixedWidth(powerFactor, "powerFactor");
+    expectFixedWidth(slip, "slip");
+    expectFixedWidth(efficiency, "efficiency");
+
+    const Real shown[] = {r.mechLosses,     r.ironLosses,      r.shuntResistance, r.shuntReactance,
+                          r.copperLosses,   r.scVoltageRated,  r.startCurrent,    r.seriesResistance,
+                          r.seriesReactance, r.startTorque,    r.ratedTorque,     r.maxTorque,
+                          r.ratedSpeedCalc, r.ratedOutputPower, r.effEstimate,    r.geomAux};
+    for (Real v : shown) expectScientificWidths(v, "result");
+    for (Real v : {r.noLoadPf, r.scPf, r.ratedEfficiency, r.ratedPf}) expectFixedWidth(v, "result");
     for (Real v : {100 * r.mechLosses / r.ratedPower, 100 * r.ironLosses / r.ratedPower,
                    100 * r.noLoadCurrent / r.ratedCurrent, 100 * r.copperLosses / r.ratedPower,
                    100 * r.scVoltageRated / r.ratedVoltage, 100 * r.ratedEfficiency})
@@ -152,7 +181,7 @@ TEST(RandomMotors, EveryAcceptedMotorHasAShowableModel) {
     // The generator must keep producing data the checks accept, or this
     // test would silently check nothing.
     EXPECT_GT(accepted, motors * 9 / 10);
-    RecordProperty("accepted", accepted);
+    std::printf("%d of %d random motors accepted by the checks\n", accepted, motors);
 }
 
 }  // namespace

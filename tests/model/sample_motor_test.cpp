@@ -1,4 +1,4 @@
-// The sample motor through the whole model: every figure the design gives for
+// The sample motor through the whole model: every reference figure for
 // it, to its five significant digits, the anchor entries of the circle table,
 // the four fixed operating points and the texts of the results screen.
 #include <gtest/gtest.h>
