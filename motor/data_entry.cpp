@@ -1,7 +1,293 @@
 #include "motor/data_entry.h"
 
+#include <cassert>
+#include <limits>
+#include <string>
+
+#include "model/motor_model.h"
+#include "motor/consistency_checks.h"
+#include "motor/motor_record.h"
+#include "motor/number_text.h"
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+
 namespace motor {
 
-void enterMotorData() {}
+using namespace platform;
+
+namespace {
+
+// The form's fixed texts: text, font size, x and y in the work area.
+struct FormText {
+    const char* text;
+    int size;
+    int x;
+    int y;
+};
+
+// The label of field 10 stands at y = 182 while its value stands at 180.
+const FormText formText[] = {
+    {"DATI DI TARGA", 2, 130, 1},
+    {"potenza nominale [W]   :", 1, 2, 20},
+    {"tensione nominale [V]  :", 1, 2, 35},
+    {"corrente nominale [A]  :", 1, 2, 50},
+    {"frequenza [Hz]         :", 1, 2, 65},
+    {"coppie polari          :", 1, 2, 80},
+    {"velocita' [giri/min]   :", 1, 2, 95},
+    {"costruttore            :", 1, 2, 110},
+    {"N\xF8 matricola           :", 1, 2, 125},
+    {"precedente verifica    :", 1, 2, 140},
+    {"PROVA A VUOTO (V nominale)", 2, 25, 158},
+    {"corrente assorbita [A] :", 1, 2, 182},
+    {"potenza assorbita [W]  :", 1, 2, 195},
+    {"PROVA A VUOTO (V < nominale)", 2, 10, 221},
+    {"tensione di prova [V]  :", 1, 2, 255},
+    {"corrente assorbita [A] :", 1, 2, 270},
+    {"potenza assorbita [W]  :", 1, 2, 285},
+    {"PROVA IN CORTOCIRCUITO", 2, 55, 310},
+    {"tensione di prova [V]  :", 1, 2, 345},
+    {"corrente assorbita [A] :", 1, 2, 360},
+    {"potenza assorbita [W]  :", 1, 2, 375},
+    {"res. ohm. stat. a y [\xEA]:", 1, 2, 390},
+    {"temperat. misura [\xF8" "C]  :", 1, 2, 405},
+    {"temperat. conven. [\xF8" "C] :", 1, 2, 420},
+};
+
+// x of a number's text and of a plain text: a formatted number starts with a
+// blank, so both put their first visible character in the same column.
+constexpr int numberX = 202;
+constexpr int textX = 210;
+
+// Where the typed characters stand in the prompt strip, after "NUOVO VALORE :".
+constexpr int inputX = 115;
+constexpr int inputY = 35;
+constexpr int inputSpacing = 10;
+constexpr int maxInputLength = 30;
+
+// Code page 437 full block: strings of it blank a value or the typed input.
+constexpr char fullBlock = '\xDB';
+
+constexpr int toneHz = 220;
+constexpr int refusalToneMs = 400;
+constexpr int blinkPhaseMs = 200;
+
+// Bytes that end an edit: Enter and the four arrow scan codes, which the
+// capital letters H, P, K and M deliver as well.
+bool endsEdit(std::uint8_t k) {
+    return k == keyEnter || k == scanUp || k == scanDown || k == scanLeft || k == scanRight;
+}
+bool isArrowScan(std::uint8_t k) { return k == scanUp || k == scanDown || k == scanLeft || k == scanRight; }
+
+void selectWorkArea() { SetViewPort(0, 0, 469, 430, true); }
+void selectPromptStrip() { SetViewPort(0, 431, 469, 479, true); }
+
+void refusalTone() {
+    Sound(toneHz);
+    Delay(refusalToneMs);
+    NoSound();
+}
+
+// Blue strip with the cyan line down its right edge; the caller writes on it.
+void fillPromptStrip(int fill) {
+    SetFillStyle(SolidFill, fill);
+    Bar(0, 0, 469, 48);
+    SetColor(Cyan);
+    Line(469, 0, 469, 48);
+}
+
+void drawForm() {
+    selectPromptStrip();
+    fillPromptStrip(Blue);
+    SetColor(Yellow);
+    SetTextStyle(DefaultFont, HorizDir, 1);
+    SetTextJustify(LeftText, TopText);
+    OutTextXY(2, 5, "Spostati coi tasti direzionali e modifica i valori ...");
+    OutTextXY(2, 15, "Torna al menu principale col tasto ESC.");
+    OutTextXY(2, 35, "NUOVO VALORE :");
+
+    selectWorkArea();
+    SetFillStyle(SolidFill, Cyan);
+    Bar(0, 0, 469, 430);
+    SetColor(Black);
+    for (const FormText& t : formText) {
+        SetTextStyle(DefaultFont, HorizDir, t.size);
+        OutTextXY(t.x, t.y, t.text);
+    }
+    SetTextStyle(DefaultFont, HorizDir, 1);
+
+    for (int f = 1; f <= fieldCount; ++f) {
+        if (isTextField(f)) {
+            OutTextXY(textX, fieldRow[f], textField(record, f));
+            record.fieldText[f] = textField(record, f);
+        } else {
+            record.fieldText[0] = scientificText(numericField(record, f), 10);
+            OutTextXY(numberX, fieldRow[f], record.fieldText[0]);
+            record.fieldText[f] = record.fieldText[0];
+        }
+    }
+}
+
+// Every field text back into the record, all at once.
+void storeFieldTexts() {
+    for (int f = 1; f <= fieldCount; ++f) {
+        if (isTextField(f)) {
+            textField(record, f) = record.fieldText[f];
+        } else if (!parseNumber(record.fieldText[f], numericField(record, f))) {
+            // Only a field that held no finite number when the form opened
+            // (never one typed here or read from an archive) shows a text that
+            // does not read back; it stays unusable so that the checks refuse
+            // it with code 13 rather than letting an old value pass.
+            numericField(record, f) = std::numeric_limits<Real>::quiet_NaN();
+        }
+    }
+}
+
+// Blinks the two warning lines in the prompt strip until a key is waiting;
+// the key is not read, so the next screen that reads the keyboard gets it.
+void blinkWarning(const WarningLines& lines) {
+    selectPromptStrip();
+    SetTextStyle(DefaultFont, HorizDir, 1);
+    SetTextJustify(LeftText, TopText);
+    auto phase = [&](int fill, int ink) {
+        fillPromptStrip(fill);
+        SetColor(ink);
+        OutTextXY(180, 5, "ATTENZIONE :");
+        OutTextXY(1, 20, lines.first);
+        OutTextXY(1, 35, lines.second);
+        Delay(blinkPhaseMs);
+    };
+    do {
+        phase(Blue, LightRed);
+        // Looking at the keyboard here lets a waiting backend show the first
+        // phase; only the test after the second phase ends the blinking.
+        (void)KeyPressed();
+        phase(LightBlue, Red);
+    } while (!KeyPressed());
+}
+
+void leaveForm() {
+    storeFieldTexts();
+    checkMotorData(record);
+    // The model may still find the data impossible to compute; it then leaves
+    // dataValid 0 and errorCode 13, which is warned like a failed rule.
+    if (record.dataValid == 1) model::computeMotorModel(record);
+    if (record.dataValid == 1) return;
+    refusalTone();
+    blinkWarning(warningFor(record.errorCode));
+}
+
+}  // namespace
+
+void drawFieldFrame(int colour, int field) {
+    assert(field >= 1 && field <= fieldCount && "drawFieldFrame: no such field");
+    const int y = fieldRow[field];
+    SetColor(colour);
+    SetLineStyle(SolidLn, 0, NormWidth);
+    Line(200, y - 4, 300, y - 4);
+    Line(300, y - 4, 300, y + 9);
+    Line(300, y + 9, 200, y + 9);
+    Line(200, y + 9, 200, y - 4);
+    SetColor(Black);
+}
+
+void editField(std::uint8_t first, int field) {
+    assert(field >= 1 && field <= fieldCount && "editField: no such field");
+    if (first < 33 || first > 125) return;
+
+    selectPromptStrip();
+    SetColor(White);
+    SetTextStyle(DefaultFont, HorizDir, 1);
+    SetTextJustify(LeftText, TopText);
+    std::string text;
+    std::uint8_t k = first;
+    int n = 0;
+    // Every byte but the five that end an edit is taken as a character:
+    // no key has an editing function. After the 30th character the next
+    // byte ends the edit whatever it is, and is dropped.
+    for (;;) {
+        text += static_cast<char>(k);
+        OutTextXY(inputX + inputSpacing * n, inputY, std::string(1, static_cast<char>(k)));
+        ++n;
+        k = ReadKey();
+        if (endsEdit(k) || n >= maxInputLength) break;
+    }
+    SetColor(Blue);
+    OutTextXY(inputX, inputY, std::string(38, fullBlock));
+    // An arrow key is 0 then its scan code: the 0 was taken in as a character.
+    // The capital letters H, P, K and M give the same codes, so for them it is
+    // the character typed before that goes.
+    if (isArrowScan(k)) text.pop_back();
+
+    const int y = fieldRow[field];
+    if (isTextField(field)) {
+        selectWorkArea();
+        SetColor(Cyan);
+        OutTextXY(textX, y, std::string(31, fullBlock));
+        SetColor(Black);
+        OutTextXY(textX, y, text);
+        drawFieldFrame(Red, field);
+        record.fieldText[field] = text;
+        return;
+    }
+    Real value = 0;
+    if (parseNumber(text, value) && value > 0) {
+        selectWorkArea();
+        SetColor(Cyan);
+        OutTextXY(numberX, y, std::string(31, fullBlock));
+        SetColor(Black);
+        record.fieldText[field] = scientificText(value, 10);
+        OutTextXY(numberX, y, record.fieldText[field]);
+        drawFieldFrame(Red, field);
+    } else {
+        refusalTone();
+        selectWorkArea();
+    }
+}
+
+void enterMotorData() {
+    drawForm();
+    int c = 1;
+    int p = 2;
+    drawFieldFrame(Red, c);
+    for (;;) {
+        const std::uint8_t k = ReadKey();
+        switch (k) {
+            case keyEnter:
+            case 0:  // the first byte of an extended key; its scan code follows
+                continue;
+            case scanUp:
+                p = c;
+                --c;
+                break;
+            case scanDown:
+                p = c;
+                ++c;
+                break;
+            case scanLeft:
+            case scanRight:
+                refusalTone();
+                break;
+            case keyEscape:
+                break;
+            default:
+                editField(k, c);
+                continue;
+        }
+        // The highlight does not wrap: at either end the tone sounds and it stays.
+        if (c < 1) {
+            refusalTone();
+            p = 2;
+            c = 1;
+        } else if (c > fieldCount) {
+            refusalTone();
+            p = fieldCount - 1;
+            c = fieldCount;
+        }
+        drawFieldFrame(Cyan, p);
+        drawFieldFrame(Red, c);
+        if (k == keyEscape) break;
+    }
+    leaveForm();
+}
 
 }  // namespace motor

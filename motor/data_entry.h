@@ -1,12 +1,32 @@
 // The data-entry form: the only screen on which the user changes the motor data.
+//
+// Usage: the menu calls enterMotorData() for button 1. It draws the form from
+// motor::record, runs its own keyboard loop and returns after ESC (and, when
+// the data fail a check or cannot be modelled, after the key that stops the
+// blinking warning; that key stays queued for the next reader).
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace motor {
 
+// y of each field's value in the work area, by field number 1 to 20 (entry 0 unused).
+inline constexpr std::array<int, 21> fieldRow{0,   20,  35,  50,  65,  80,  95,  110, 125, 140, 180,
+                                              195, 255, 270, 285, 345, 360, 375, 390, 405, 420};
+
 // Shows the twenty fields, lets the user edit them, and on ESC stores them,
 // runs the checks and either computes the model or blinks the warning.
 void enterMotorData();
+
+// Reads the rest of a new value for `field` (1 to 20) after its first byte
+// `first`, then shows and keeps it, or refuses it with the 400 ms tone. A
+// first byte below 33 or above 125 does nothing at all. Leaves the work area
+// as the viewport whenever it edited.
+void editField(std::uint8_t first, int field);
+
+// The four sides of the field's frame, (200, y - 4) to (300, y + 9) in the
+// work area, in `colour` (red highlights, cyan erases); the colour is black after.
+void drawFieldFrame(int colour, int field);
 
 }  // namespace motor

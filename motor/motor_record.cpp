@@ -1,5 +1,7 @@
 #include "motor/motor_record.h"
 
+#include "motor/number_text.h"
+
 #include <cassert>
 
 namespace motor {
@@ -7,26 +9,28 @@ namespace motor {
 MotorRecord record;
 
 void initSampleMotor(MotorRecord& r) {
-    r.ratedPower = 9200;
-    r.ratedVoltage = 380;
-    r.ratedCurrent = 19.5;
-    r.frequency = 50;
-    r.polePairs = 1;
-    r.ratedSpeed = 2935;
+    // Input fields are kept at the precision of the 48-bit real the archives
+    // store, so that saving and loading gives them back bit for bit.
+    r.ratedPower = roundToReal48(9200);
+    r.ratedVoltage = roundToReal48(380);
+    r.ratedCurrent = roundToReal48(19.5);
+    r.frequency = roundToReal48(50);
+    r.polePairs = roundToReal48(1);
+    r.ratedSpeed = roundToReal48(2935);
     r.manufacturer = "ASGEN";
     r.serialNumber = "00127609";
     r.lastTestDate = "24/10/1992";
-    r.noLoadCurrent = 6.8;
-    r.noLoadPower = 777;
-    r.reducedVoltage = 249.9;
-    r.reducedCurrent = 3.225;
-    r.reducedPower = 504;
-    r.scVoltage = 78.5;
-    r.scCurrent = 19.5;
-    r.scPower = 968;
-    r.statorResistance = 0.3446;
-    r.measureTemp = 22;
-    r.referenceTemp = 75;
+    r.noLoadCurrent = roundToReal48(6.8);
+    r.noLoadPower = roundToReal48(777);
+    r.reducedVoltage = roundToReal48(249.9);
+    r.reducedCurrent = roundToReal48(3.225);
+    r.reducedPower = roundToReal48(504);
+    r.scVoltage = roundToReal48(78.5);
+    r.scCurrent = roundToReal48(19.5);
+    r.scPower = roundToReal48(968);
+    r.statorResistance = roundToReal48(0.3446);
+    r.measureTemp = roundToReal48(22);
+    r.referenceTemp = roundToReal48(75);
 }
 
 Real& numericField(MotorRecord& r, int field) {
