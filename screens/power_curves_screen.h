@@ -1,4 +1,10 @@
-// Absorbed, transmitted and output power against the line current.
+// Absorbed, transmitted (air-gap) and output power against the line current,
+// from no load to standstill, with dotted markers at the no-load, rated and
+// starting currents and at the powers of the two ends.
+//
+// Usage: showPowerCurves() from the menu while dataValid is 1; it draws, reads
+// one key (one already waiting ends it as soon as the picture is done) and
+// returns with the prompt strip as the viewport.
 #pragma once
 
 namespace screens {

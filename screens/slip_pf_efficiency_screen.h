@@ -1,4 +1,10 @@
-// Slip, power factor and efficiency against the line current.
+// Slip, power factor and efficiency against the line current, from no load
+// to standstill, with dotted markers at the no-load, rated and starting
+// currents and at the power factors of the two ends.
+//
+// Usage: showSlipPfEfficiency() from the menu while dataValid is 1; it draws,
+// reads one key (one already waiting ends it as soon as the picture is done)
+// and returns with the prompt strip as the viewport.
 #pragma once
 
 namespace screens {

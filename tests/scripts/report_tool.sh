@@ -128,6 +128,15 @@ expect_exit 2 "unknown format" "$tool" --sample --format xml
 expect_exit 0 "--help" "$tool" --help
 grep -qF "Exit codes" "$work/out" && grep -q "^  5 " "$work/out" || fail "--help lists the exit codes"
 
+# Pictures of the five screens, as 640x480 palette PNGs.
+expect_exit 0 "--png" "$tool" --sample --png "$work/pictures"
+for picture in results circle_diagram mechanical_characteristic slip_pf_efficiency power_curves; do
+    file "$work/pictures/$picture.png" 2>/dev/null | grep -q '640 x 480, 8-bit colormap' ||
+        fail "--png did not write $picture.png as a 640x480 palette PNG"
+done
+touch "$work/notafolder"
+expect_exit 5 "--png into a file" "$tool" --sample --png "$work/notafolder"
+
 if [ "$failures" -ne 0 ]; then
     echo "$failures failure(s)"
     exit 1

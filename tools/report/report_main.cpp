@@ -12,6 +12,7 @@
 #include "archive/archive_format.h"
 #include "motor/consistency_checks.h"
 #include "report_data.h"
+#include "png_export.h"
 #include "report_formats.h"
 
 namespace {
@@ -26,6 +27,7 @@ struct Options {
     std::string archivePath;
     bool sample = false;
     std::string format = "text";
+    std::string pngDir;  // when set: pictures of the screens instead of the text report
 };
 
 const char* const helpFooter =
@@ -46,7 +48,8 @@ const char* const helpFooter =
     "  2  wrong command line\n"
     "  4  the data fail a consistency rule, or the model cannot be computed\n"
     "     from them (code 13); the warning's two lines go to standard error\n"
-    "  5  the archive cannot be opened or read, or is shorter than 2,560 bytes";
+    "  5  the archive cannot be opened or read, or is shorter than 2,560 bytes,\n"
+    "     or (with --png) a picture cannot be written";
 
 // Parses the command line; returns an exit code when the program should stop
 // at once (help shown or a usage error), nothing when it should go on.
@@ -58,6 +61,9 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
     archiveOption->excludes(sampleOption);
     app.add_option("--format", options.format, "output format: text, csv or json (default text)")
         ->check(CLI::IsMember({"text", "csv", "json"}));
+    app.add_option("--png", options.pngDir,
+                   "write pictures of the results, circle diagram, mechanical characteristic and curve "
+                   "screens as 640x480 PNG files into DIR (made if missing)");
     app.footer(helpFooter);
     try {
         app.parse(argc, argv);
@@ -123,6 +129,16 @@ int main(int argc, char** argv) {
     if (int code = report::prepareMotor(record); code != 0) {
         printWarning(options, code);
         return exitInconsistent;
+    }
+
+    if (!options.pngDir.empty()) {
+        motor::record = record;
+        std::string error;
+        if (!report::exportPictures(options.pngDir, error)) {
+            std::cerr << "asincrono-report: " << error << "\n";
+            return exitUnreadable;
+        }
+        return exitOk;
     }
 
     const report::Report report =

@@ -1,0 +1,202 @@
+#include "screens/plot_frame.h"
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "motor/number_text.h"
+
+namespace screens {
+
+namespace {
+
+constexpr int workRight = 469;
+constexpr int workBottom = 430;
+constexpr int stripTop = 431;
+constexpr int stripBottom = 479;
+constexpr std::array<int, 3> promptRow{5, 20, 35};
+constexpr int firstEntry = 1;
+constexpr int lastEntry = motor::motorRegionEnd;
+constexpr int cursorArm = 9;     // the cross reaches 9 pixels each way
+constexpr int cursorMargin = 10;  // the saved block reaches 10: 21 x 21 pixels
+
+// The block under the cursor and the pixel it was centred on.
+struct SavedBlock {
+    std::unique_ptr<std::uint8_t[]> pixels;
+    int px = 0;
+    int py = 0;
+};
+SavedBlock cursorBackground;
+
+}  // namespace
+
+int roundPixel(Real value) {
+    // std::round rounds halves away from zero; the clamp keeps the conversion
+    // defined and the clipped lines short when a value maps far off screen.
+    const Real r = std::round(value);
+    if (!(r > -30000.0)) return -30000;  // also catches NaN
+    if (r > 30000.0) return 30000;
+    return static_cast<int>(r);
+}
+
+void useWorkArea() { platform::SetViewPort(0, 0, workRight, workBottom, true); }
+
+void startPlot() {
+    useWorkArea();
+    platform::SetFillStyle(platform::SolidFill, platform::Cyan);
+    platform::Bar(0, 0, workRight, workBottom);
+    platform::SetColor(platform::Black);
+    platform::SetLineStyle(platform::SolidLn, 0, platform::NormWidth);
+    platform::SetTextStyle(platform::DefaultFont, platform::HorizDir, 1);
+    platform::SetTextJustify(platform::LeftText, platform::TopText);
+}
+
+void drawPromptStrip(const std::array<std::string, 3>& lines) {
+    platform::SetViewPort(0, stripTop, workRight, stripBottom, true);
+    platform::SetFillStyle(platform::SolidFill, platform::Blue);
+    platform::Bar(0, 0, workRight, stripBottom - stripTop);
+    platform::SetColor(platform::Cyan);
+    platform::SetLineStyle(platform::SolidLn, 0, platform::NormWidth);
+    platform::Line(workRight, 0, workRight, stripBottom - stripTop);
+    platform::SetColor(platform::Yellow);
+    platform::SetTextStyle(platform::DefaultFont, platform::HorizDir, 1);
+    platform::SetTextJustify(platform::LeftText, platform::TopText);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (!lines[i].empty()) platform::OutTextXY(2, promptRow[i], lines[i]);
+}
+
+void drawLegend(int top) {
+    const auto& text = motor::record.fieldText;
+    platform::SetColor(platform::White);
+    platform::OutTextXY(3, top, "V = " + text[2] + " [Volt] costante");
+    platform::OutTextXY(3, top + 15, "f = " + text[4] + " [Hz] costante");
+    platform::OutTextXY(3, top + 30, "t = " + text[20] + " [" "\xF8" "C] costante");
+    platform::OutTextXY(3, top + 45, "Modello a flusso per polo costante");
+}
+
+void drawRightArrowhead(int tipX, int tipY) {
+    platform::Line(tipX - 5, tipY + 5, tipX, tipY);
+    platform::Line(tipX - 5, tipY - 5, tipX, tipY);
+}
+
+void drawUpArrowhead(int tipX, int tipY) {
+    platform::Line(tipX - 5, tipY + 5, tipX, tipY);
+    platform::Line(tipX + 5, tipY + 5, tipX, tipY);
+}
+
+void drawCurrentFrame(const PlotAxis& current, const PlotAxis& level, const std::string& unit) {
+    const auto& r = motor::record;
+    const int xZero = current.toPixel(0);
+    const int xEnd = current.toPixel(current.vMax);
+    const int yZero = level.toPixel(0);
+    const int yTop = level.toPixel(level.vMax);
+    platform::Line(current.toPixel(current.vMin / 3), yZero, xEnd, yZero);
+    platform::OutTextXY(xEnd - 12, yZero + 6, "I");
+    platform::OutTextXY(xEnd - 22, yZero + 16, "[A]");
+    drawRightArrowhead(xEnd, yZero);
+    platform::Line(xZero, level.toPixel(level.vMin), xZero, yTop);
+    if (!unit.empty()) platform::OutTextXY(xZero - 55, yTop + 6, unit);
+    drawUpArrowhead(xZero, yTop);
+    platform::OutTextXY(xZero - 10, yZero + 3, "0");
+
+    platform::SetLineStyle(platform::DottedLn, 0, platform::NormWidth);
+    struct Marker {
+        Real current;
+        int decimals;
+    };
+    const std::array<Marker, 3> markers{{{r.noLoadCurrent, 2}, {r.ratedCurrent, 1}, {r.startCurrent, 2}}};
+    for (const Marker& m : markers) {
+        const int x = current.toPixel(m.current);
+        platform::Line(x, yTop, x, yZero);
+        platform::OutTextXY(x - 30, yZero + 3, motor::fixedText(m.current, 6, m.decimals));
+    }
+}
+
+void drawCurrentCurve(const PlotAxis& current, const PlotAxis& level,
+                      const std::array<Real, motor::motorRegionEnd + 1>& currents,
+                      const std::array<Real, motor::motorRegionEnd + 1>& values) {
+    for (std::size_t k = 2; k <= motor::motorRegionEnd; ++k)
+        platform::Line(current.toPixel(currents[k - 1]), level.toPixel(values[k - 1]), current.toPixel(currents[k]),
+                       level.toPixel(values[k]));
+}
+
+void finishCurveScreen(const std::array<CurveName, 3>& names) {
+    constexpr std::array<int, 3> nameRow{40, 60, 75};
+    platform::SetLineStyle(platform::SolidLn, 0, platform::NormWidth);
+    drawLegend(30);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        platform::SetColor(names[i].colour);
+        platform::OutTextXY(300, nameRow[i], names[i].text);
+    }
+    drawPromptStrip({"", "", "Per tornare al menu premi un tasto ... "});
+    // Whatever key it is, and one already waiting ends the screen at once.
+    platform::ReadKey();
+}
+
+void refuseBeep() {
+    platform::Sound(220);
+    platform::Delay(400);
+    platform::NoSound();
+}
+
+void drawCursorAt(int px, int py) {
+    discardCursor();
+    platform::SetColor(platform::LightMagenta);
+    const int x1 = px - cursorMargin, y1 = py - cursorMargin;
+    const int x2 = px + cursorMargin, y2 = py + cursorMargin;
+    cursorBackground.pixels = std::make_unique<std::uint8_t[]>(platform::ImageSize(x1, y1, x2, y2));
+    platform::GetImage(x1, y1, x2, y2, cursorBackground.pixels.get());
+    cursorBackground.px = px;
+    cursorBackground.py = py;
+    platform::Line(px - cursorArm, py, px + cursorArm, py);
+    platform::Line(px, py - cursorArm, px, py + cursorArm);
+}
+
+void eraseCursor() {
+    if (!cursorBackground.pixels) return;
+    platform::PutImage(cursorBackground.px - cursorMargin, cursorBackground.py - cursorMargin,
+                       cursorBackground.pixels.get(), platform::NormalPut);
+    cursorBackground.pixels.reset();
+}
+
+void discardCursor() { cursorBackground.pixels.reset(); }
+
+bool cursorSaved() { return cursorBackground.pixels != nullptr; }
+
+void readWithCursor(int firstIndex, CursorCentre centre, CursorReadout readout) {
+    int cursorIndex = firstIndex;
+    auto place = [&] {
+        const auto [px, py] = centre(cursorIndex);
+        drawCursorAt(px, py);
+        readout(cursorIndex);
+    };
+    place();
+    for (;;) {
+        // The 0 before a scan code is ignored like any other code, so the
+        // letters K, M, H and P act as the arrows do.
+        const std::uint8_t k = platform::ReadKey();
+        if (k == platform::scanUp || k == platform::scanDown) refuseBeep();
+        if (k == platform::scanLeft || k == platform::scanRight) {
+            cursorIndex += k == platform::scanLeft ? -1 : 1;
+            if (cursorIndex < firstEntry) {
+                refuseBeep();
+                cursorIndex = firstEntry;
+            }
+            if (cursorIndex > lastEntry) {
+                refuseBeep();
+                cursorIndex = lastEntry;
+            }
+            eraseCursor();
+            place();
+        }
+        if (k == platform::keyEscape) {
+            // The cross stays on the picture beside the menu; its block is dropped.
+            discardCursor();
+            return;
+        }
+    }
+}
+
+}  // namespace screens

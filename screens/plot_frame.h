@@ -1,0 +1,108 @@
+// What the four plot screens share: the value-to-pixel mapping of an axis,
+// the work area and prompt strip, the legend of the constant conditions, the
+// refusal tone, and the reading cursor with the one pixel block it saves.
+//
+// Usage: on entry a screen builds one PlotAxis per axis from its window and
+// maps values with toPixel. The cursor screens bracket every cursor position
+// with drawCursorAt / eraseCursor (discardCursor on leaving); readWithCursor
+// runs their common key loop.
+#pragma once
+
+#include <array>
+#include <string>
+#include <utility>
+
+#include "motor/motor_record.h"
+
+namespace screens {
+
+using motor::Real;
+
+// Rounds to the nearest integer, halves away from zero. Values beyond
+// +-30000 are held there, so a line far outside the viewport is only clipped.
+int roundPixel(Real value);
+
+// One axis of a plot: pixel = Round((v - vMin) * span / (vMax - vMin) + origin),
+// evaluated in that order. Horizontal axes have span W and origin X0;
+// vertical ones span -H and origin 428.
+struct PlotAxis {
+    Real vMin = 0;
+    Real vMax = 1;
+    Real span = 1;
+    Real origin = 0;
+    int toPixel(Real v) const { return roundPixel((v - vMin) * span / (vMax - vMin) + origin); }
+};
+
+// Work area (0,0)-(469,430) as the clipping viewport.
+void useWorkArea();
+// Work area as viewport, filled solid cyan, colour black, solid thin lines,
+// 8x8 font at size 1 anchored top-left.
+void startPlot();
+
+// Prompt strip (0,431)-(469,479) as viewport: solid blue, cyan line down its
+// right edge, then `lines` in yellow at x = 2 on y = 5, 20 and 35 (empty texts
+// are skipped). The strip stays the viewport.
+void drawPromptStrip(const std::array<std::string, 3>& lines);
+
+// The white legend of the constant conditions at x = 3, four lines 15 pixels
+// apart from `top`, with the field texts of the rated voltage, frequency and
+// reference temperature.
+void drawLegend(int top);
+
+// Arrowheads: to a tip at the right end of a horizontal axis, and to the tip
+// at the top of a vertical axis, each two lines of 5 pixels by 5.
+void drawRightArrowhead(int tipX, int tipY);
+void drawUpArrowhead(int tipX, int tipY);
+
+// The frame of the two screens plotted against the line current, in black:
+// the current axis from X(current.vMin / 3) to X(current.vMax) on Y(0) with
+// "I", "[A]" and its arrowhead; the vertical axis on X(0) with its arrowhead
+// and, when `unit` is not empty, that text left of its top; "0" at the
+// crossing; then, dotted, the markers of the no-load, rated and starting
+// currents from Y(level.vMax) down to the axis with their values (6:2, 6:1,
+// 6:2) below it. The line style is left dotted.
+void drawCurrentFrame(const PlotAxis& current, const PlotAxis& level, const std::string& unit);
+
+// A polyline of 129 segments through the points (X(I(k)), Y(v(k))) of entries
+// k = 1 to 130, in the current colour and line style.
+void drawCurrentCurve(const PlotAxis& current, const PlotAxis& level,
+                      const std::array<Real, motor::motorRegionEnd + 1>& currents,
+                      const std::array<Real, motor::motorRegionEnd + 1>& values);
+
+// The end of the two curve screens: solid lines, the legend from row 30, the
+// three curve names at x = 300 on rows 40, 60 and 75 in their colours, the
+// prompt strip with the return prompt (left as the viewport), then one key.
+struct CurveName {
+    int colour;
+    const char* text;
+};
+void finishCurveScreen(const std::array<CurveName, 3>& names);
+
+// The refusal tone: 220 Hz for 400 ms.
+void refuseBeep();
+
+// Saves the 21x21 block centred on (px, py) and draws the light-magenta cross
+// over it. A block still saved from before is dropped first, so only one
+// exists at a time.
+void drawCursorAt(int px, int py);
+// Puts the saved block back where it was taken and releases it; nothing
+// happens when no block is saved.
+void eraseCursor();
+// Releases the saved block without putting it back (the picture keeps the cross).
+void discardCursor();
+// Whether a block is saved at the moment.
+bool cursorSaved();
+
+// Cursor centre of an entry (1..130) and the readout of an entry.
+using CursorCentre = std::pair<int, int> (*)(int entry);
+using CursorReadout = void (*)(int entry);
+
+// The reading phase of the circle diagram and the mechanical characteristic:
+// the cursor starts on `firstEntry`; left and right arrow codes (75, 77) move
+// it one entry, clamped to 1..130 with a beep at the ends; up and down (72,
+// 80) only beep; ESC returns, leaving the cross on the picture. Other codes,
+// the 0 before a scan code included, are ignored. The viewport must be the
+// work area.
+void readWithCursor(int firstEntry, CursorCentre centre, CursorReadout readout);
+
+}  // namespace screens

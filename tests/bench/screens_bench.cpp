@@ -1,0 +1,130 @@
+// CPU time of the plot screens on the in-memory machine: each screen drawn
+// completely (keys queued beforehand so it returns at once), and a whole
+// session replayed from start-up to the exit button.
+//
+// Run: asincrono_bench --benchmark_filter=Screen   (targets: under 2 ms a
+// screen, under 200 ms the session)
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <sstream>
+#include <string>
+
+#include "model/motor_model.h"
+#include "motor/consistency_checks.h"
+#include "motor/number_text.h"
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "platform/memory_backend.h"
+#include "screens/circle_diagram_screen.h"
+#include "screens/mechanical_screen.h"
+#include "screens/power_curves_screen.h"
+#include "screens/slip_pf_efficiency_screen.h"
+#include "shell/main_program.h"
+
+namespace {
+
+// The sample motor as the data-entry form leaves it, model computed, graphics open.
+bool prepareSampleMotor() {
+    platform::memory::reset();
+    motor::record = motor::MotorRecord{};
+    auto& r = motor::record;
+    motor::initSampleMotor(r);
+    for (int i = 1; i <= motor::fieldCount; ++i)
+        r.fieldText[static_cast<std::size_t>(i)] = motor::isTextField(i)
+                                                       ? motor::textField(r, i)
+                                                       : motor::scientificText(motor::numericField(r, i), 10);
+    motor::checkMotorData(r);
+    if (r.dataValid != 1 || !model::computeMotorModel(r)) return false;
+    platform::InitGraph();
+    return true;
+}
+
+void queue(std::initializer_list<std::uint8_t> bytes, int repeat = 1) {
+    for (int i = 0; i < repeat; ++i)
+        for (std::uint8_t b : bytes) platform::queueKeyByte(b);
+}
+
+template <void (*screen)(), void (*keysToEnd)()>
+void screenBenchmark(benchmark::State& state) {
+    if (!prepareSampleMotor()) {
+        state.SkipWithError("sample motor did not compute");
+        return;
+    }
+    for (auto _ : state) {
+        keysToEnd();
+        screen();
+        benchmark::ClobberMemory();
+    }
+}
+
+// Seven construction keys, then ESC in the reading phase.
+void circleKeys() {
+    queue({'a'}, 7);
+    queue({27});
+}
+void escapeKey() { queue({27}); }
+void anyKey() { queue({'x'}); }
+
+BENCHMARK(screenBenchmark<screens::showCircleDiagram, circleKeys>)->Name("Screen/CircleDiagram");
+BENCHMARK(screenBenchmark<screens::showMechanicalCharacteristic, escapeKey>)->Name("Screen/Mechanical");
+BENCHMARK(screenBenchmark<screens::showSlipPfEfficiency, anyKey>)->Name("Screen/SlipPfEfficiency");
+BENCHMARK(screenBenchmark<screens::showPowerCurves, anyKey>)->Name("Screen/PowerCurves");
+
+// One cursor step each way along the whole arc, as a user holding an arrow key.
+void cursorWalk(benchmark::State& state) {
+    if (!prepareSampleMotor()) {
+        state.SkipWithError("sample motor did not compute");
+        return;
+    }
+    for (auto _ : state) {
+        queue({0, 77}, 49);
+        queue({0, 75}, 129);
+        queue({27});
+        screens::showMechanicalCharacteristic();
+    }
+    state.SetItemsProcessed(state.iterations() * (49 + 129));
+}
+BENCHMARK(cursorWalk)->Name("Screen/MechanicalCursorWalk");
+
+std::string repeated(const std::string& key, int n) {
+    std::string s = "key";
+    for (int i = 0; i < n; ++i) s += " " + key;
+    return s + "\n";
+}
+
+std::string menuClick(int i) { return "wait 1\nclick 555 " + std::to_string(55 + 35 * (i - 1)) + "\n"; }
+
+// Data entry left at once, every screen, both cursors walked end to end, exit.
+std::string sessionScript() {
+    return menuClick(1) + "key ESC\n" + menuClick(2) + "key ESC\n" + menuClick(3) + repeated("a", 7) +
+           repeated("RIGHT", 49) + repeated("LEFT", 129) + "key ESC\n" + menuClick(4) + repeated("RIGHT", 20) +
+           repeated("LEFT", 129) + "key ESC\n" + menuClick(5) + "key x\n" + menuClick(6) + "key x\n" +
+           menuClick(7) + "key x\n" + menuClick(10);
+}
+
+void wholeSession(benchmark::State& state) {
+    const std::string script = sessionScript();
+    for (auto _ : state) {
+        platform::memory::reset();
+        motor::record = motor::MotorRecord{};
+        std::string error;
+        if (!platform::memory::appendScript(script, error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        std::ostringstream out;
+        const int code = shell::runProgram(out);
+        if (code != 0) {
+            state.SkipWithError(("session ended with code " + std::to_string(code)).c_str());
+            return;
+        }
+    }
+    state.counters["tones"] = static_cast<double>(platform::memory::tones().size());
+}
+BENCHMARK(wholeSession)->Name("Session/WholeReplay")->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+// main() comes from the other benchmark file of this program (BENCHMARK_MAIN there).
