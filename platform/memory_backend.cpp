@@ -113,19 +113,35 @@ bool parseInt(const std::string& word, int& value) {
     return true;
 }
 
+// A press or a click is meant for the menu; moves and releases may come at any time.
+bool isMouseCommand(const Command& c) { return c.kind == Command::press || c.kind == Command::click; }
+
+// True when the next line is for the mouse and due: a program waiting for keys
+// will get nothing more from the script.
+bool mouseLineNext() {
+    const Machine& m = machine();
+    return !m.script.empty() && m.clock >= m.dueAt && isMouseCommand(m.script.front());
+}
+
 // Hands over the lines that are due. `why` tells which wait this is.
 // Returns true when anything was handed over.
 bool feed(backend::Wait why) {
     Machine& m = machine();
     bool changed = false;
+    // A click's button comes up once the program has read the position and the
+    // button after the press (three status calls cover both readings whichever
+    // of them came first), or as soon as it waits for keys instead.
     if (m.releasePending &&
-        (why != backend::Wait::mousePoll || mouseDriver().statusCalls() >= m.statusCallsAtPress + 2)) {
+        (why != backend::Wait::mousePoll || mouseDriver().statusCalls() >= m.statusCallsAtPress + 3)) {
         mouseDriver().hostButton(0, false);
         m.releasePending = false;
         changed = true;
     }
     while (!m.script.empty() && m.clock >= m.dueAt) {
         Command& c = m.script.front();
+        // Presses and clicks wait for the program to look at the mouse: a click
+        // meant for the menu is not spent while a screen still reads keys.
+        if (why != backend::Wait::mousePoll && isMouseCommand(c)) return changed;
         switch (c.kind) {
             case Command::shot:
                 // A shot shows what the program made of the input before it.
@@ -164,7 +180,7 @@ bool feed(backend::Wait why) {
 
 void noteExhaustion() {
     Machine& m = machine();
-    if (!m.script.empty() || m.releasePending) {
+    if ((!m.script.empty() && !mouseLineNext()) || m.releasePending) {
         m.exhausted = false;
         return;
     }
@@ -296,7 +312,7 @@ void wait(Wait why) {
             for (;;) {
                 memory::feed(why);
                 if (queuedKeyCount() > 0) return;
-                if (m.script.empty()) memory::scriptRanOut();
+                if (m.script.empty() || memory::mouseLineNext()) memory::scriptRanOut();
                 if (m.clock < m.dueAt) m.clock = m.dueAt;  // nothing to do until then
             }
         case Wait::mousePoll:

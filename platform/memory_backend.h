@@ -16,10 +16,12 @@
 //   shot NAME       capture the picture as it is once the program has taken
 //                   the input before it
 // Lines are handed over whenever the program waits for input (a key read, a
-// key test, a mouse status call). While the program blocks and nothing is due,
-// the clock jumps ahead, so a replay never takes real time. When the script
-// runs out while the program blocks, a shot "final" is taken and the program
-// ends with exit code 3 (ProgramExit).
+// key test, a mouse status call); presses and clicks only when the program
+// reads the mouse, so a click always reaches the menu it is meant for. While the program
+// blocks and nothing is due, the clock jumps ahead, so a replay never takes
+// real time. When the script runs out while the program blocks (or has a
+// press or click next while the program waits for a key), a shot "final" is
+// taken and the program ends with exit code 3 (ProgramExit).
 #pragma once
 
 #include <cstdint>

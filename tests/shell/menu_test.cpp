@@ -129,6 +129,15 @@ TEST(MenuTest, ExitButtonEndsWithCodeZeroAfterTheClickTone) {
     EXPECT_TRUE(run.output.empty());
 }
 
+// Clicks in a script reach the menu they are meant for, even when the screen
+// before it was still reading keys as they were handed over.
+TEST(MenuTest, EveryScriptedClickReachesItsMenu) {
+    const auto run = replay(clickButton(1) + "key ESC\n" + clickButton(2) + "key ESC\n" + clickButton(10));
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.tones.size(), 3u);
+    EXPECT_EQ(motor::record.dataValid, 1);
+}
+
 TEST(MenuTest, HoldingTheButtonWhileMovingOntoAButtonTakesIt) {
     const auto run = replay("move 555 20\npress left\nmove 555 370\n");
     EXPECT_EQ(run.exitCode, 0);
@@ -156,7 +165,7 @@ class MouseKindTest : public ::testing::TestWithParam<DriverCase> {};
 
 TEST_P(MouseKindTest, ResetAnswerGivesTheKind) {
     const auto c = GetParam();
-    const auto run = replay(clickButton(10) + "key a\n", platform::memory::Options{c.present, c.buttons, false});
+    const auto run = replay("key a\n" + clickButton(10), platform::memory::Options{c.present, c.buttons, false});
     EXPECT_EQ(shell::mouseKind, c.kind);
     if (c.kind == 0) {
         EXPECT_EQ(run.exitCode, 2);

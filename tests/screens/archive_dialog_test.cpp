@@ -1,0 +1,409 @@
+// The archive dialogs, run from the menu as the user runs them, in a private
+// folder that the tests make the current directory.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "archive/archive_dialog.h"
+#include "archive/archive_format.h"
+#include "form_screen_support.h"
+#include "motor/motor_record.h"
+#include "platform/keyboard.h"
+#include "support/replay_harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace form_testing;
+using testing_support::replay;
+using testing_support::ReplayResult;
+
+const char* const missingMessage = "ARCHIVIO INESISTENTE O DATI INCOMPATIBILI !!";
+const char* const badNameMessage = "NOME NON CONFORME ALLE SPECIFICHE MS-DOS !!!";
+const char* const writeFailedMessage = "ERRORE DI SCRITTURA: ARCHIVIO NON SALVATO !!";
+
+// The form left at once with the sample motor, so that saving is offered.
+const std::string validData = menuClick(1) + "key ESC\n";
+
+// A dialog from the menu: the click, time for its animation to end, then what
+// the user types. Keys before the wait would be thrown away by the dialog.
+std::string dialog(int button, const std::string& typed) {
+    return menuClick(button) + "wait 1000\n" + (typed.empty() ? "" : "type " + typed + "\n") + "key ENTER\n";
+}
+std::string save(const std::string& typed) { return dialog(9, typed); }
+std::string load(const std::string& typed) { return dialog(8, typed); }
+
+// Two phases of a blinking message, then the key that ends it.
+const std::string twoPhases = "wait 100\nshot phase1\nwait 200\nshot phase2\nkey ESC\n";
+
+std::vector<char> fileBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const fs::path& path, const std::vector<char>& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// An archive of a motor unlike the sample in every field.
+std::vector<char> otherArchive() {
+    motor::MotorRecord r;
+    motor::initSampleMotor(r);
+    for (int field = 1; field <= motor::fieldCount; ++field) {
+        if (motor::isTextField(field))
+            motor::textField(r, field) = "OTHER" + std::to_string(field);
+        else
+            motor::numericField(r, field) *= 2;
+    }
+    std::ostringstream out;
+    EXPECT_TRUE(archive::writeArchive(out, r));
+    const std::string s = out.str();
+    return {s.begin(), s.end()};
+}
+
+// The blinking failure message in both phases: yellow text on a light blue,
+// then a blue bar.
+void expectMessage(const std::map<std::string, Frame>& shots, const std::string& message) {
+    const struct {
+        const char* shot;
+        int bar;
+    } phases[] = {{"phase1", platform::LightBlue}, {"phase2", platform::Blue}};
+    for (const auto& phase : phases) {
+        const Frame& f = shotNamed(shots, phase.shot);
+        EXPECT_TRUE(textAt(f, 90, strip + 35, message, platform::Yellow)) << phase.shot;
+        EXPECT_EQ(pixel(f, 90, strip + 30), phase.bar) << phase.shot;
+        EXPECT_EQ(pixel(f, 440, strip + 44), phase.bar) << phase.shot;
+        EXPECT_EQ(pixel(f, 89, strip + 30), platform::Blue) << phase.shot;
+    }
+}
+
+class ArchiveDialog : public testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/asincrono-archive-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder_ = pattern;
+        previous_ = fs::current_path();
+        fs::current_path(folder_);
+    }
+    void TearDown() override {
+        fs::current_path(previous_);
+        std::error_code ignored;
+        fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add, ignored);
+        for (const auto& entry : fs::recursive_directory_iterator(folder_, ignored))
+            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+        fs::remove_all(folder_, ignored);
+    }
+    // The names in the folder, apart from the test's own sub-folders.
+    std::vector<std::string> files() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder_))
+            if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    fs::path folder_;
+    fs::path previous_;
+};
+
+TEST_F(ArchiveDialog, SaveTheSampleAsMat1) {
+    const auto run = replay(validData + menuClick(9) +
+                            "wait 400\nshot red\nwait 200\nshot lightred\ntype 1\nshot typed\nkey ENTER\n");
+    const Frame& red = run.shots.at("red");
+    EXPECT_TRUE(textAt(red, 2, strip + 5, "Denomina l'archivio nel quale salvare i dati :", platform::Yellow));
+    EXPECT_TRUE(textAt(red, 2, strip + 35, "ARCHIVIO : MAT", platform::Yellow));
+    // The two shots fall into the two phases of the cursor, in either order.
+    const Frame& other = run.shots.at("lightred");
+    auto cursor = [](const Frame& f, int colour) {
+        return testing_support::countColour(f, 115, strip + 40, 125, strip + 42, colour);
+    };
+    EXPECT_EQ(cursor(red, platform::Red) + cursor(other, platform::Red), 33);
+    EXPECT_EQ(cursor(red, platform::LightRed) + cursor(other, platform::LightRed), 33);
+    const Frame& typed = run.shots.at("typed");
+    EXPECT_TRUE(textAt(typed, 115, strip + 35, "1", platform::Yellow));
+    EXPECT_EQ(pixel(typed, 124, strip + 41), platform::Blue) << "the cursor is gone";
+    EXPECT_EQ(pixel(typed, 125, strip + 42), platform::Blue) << "the cursor is gone";
+
+    EXPECT_EQ(files(), std::vector<std::string>{"MAT1"});
+    const auto bytes = fileBytes("MAT1");
+    ASSERT_EQ(bytes.size(), 2560u);
+    const std::vector<char> start(bytes.begin(), bytes.begin() + 6);
+    EXPECT_EQ(start, (std::vector<char>{'\x8E', 0, 0, 0, '\xC0', '\x0F'}));
+    const std::vector<char> block2(bytes.begin() + 128, bytes.begin() + 134);
+    EXPECT_EQ(block2, (std::vector<char>{'\x89', 0, 0, 0, 0, '\x3E'}));
+}
+
+TEST_F(ArchiveDialog, EnterAtOnceNamesTheFileMat) {
+    replay(validData + save(""));
+    EXPECT_EQ(files(), std::vector<std::string>{"MAT"});
+}
+
+// The name is "MAT" and every byte typed, up to 79 characters; the file
+// system sees it up to its first 0, the first byte of an arrow key.
+TEST_F(ArchiveDialog, NameIsTakenUnfiltered) {
+    const auto run = replay(validData + menuClick(9) + "wait 1000\ntype X\nkey LEFT BS\ntype Y\nshot typed\nkey ENTER\n");
+    EXPECT_EQ(files(), std::vector<std::string>{"MATX"});
+    const Frame& f = run.shots.at("typed");
+    EXPECT_TRUE(textAt(f, 115, strip + 35, "X", platform::Yellow));
+    EXPECT_TRUE(textAt(f, 125, strip + 35, std::string(1, '\0'), platform::Yellow));
+    EXPECT_TRUE(textAt(f, 135, strip + 35, "K", platform::Yellow));  // scan code 75
+    EXPECT_TRUE(textAt(f, 145, strip + 35, "\b", platform::Yellow));
+    EXPECT_TRUE(textAt(f, 155, strip + 35, "Y", platform::Yellow));
+
+    const std::string hundred(100, 'a');
+    replay(validData + save(hundred));
+    EXPECT_TRUE(fs::exists("MAT" + std::string(76, 'a')));
+}
+
+TEST_F(ArchiveDialog, SaveThenLoadRestoresTheFieldsAfterEditing) {
+    // Save with a new manufacturer, edit fields 1 and 7 again, load it back.
+    const auto run = replay(menuClick(1) + "key DOWN DOWN DOWN DOWN DOWN DOWN\ntype ROSSI\nkey ENTER ESC\n" + save("1") +
+           menuClick(1) + "type 5000\nkey ENTER\nkey DOWN DOWN DOWN DOWN DOWN DOWN\ntype VERDI\nkey ENTER ESC\n" +
+           load("1") + "shot loaded\n" + menuClick(1) + "shot form\n");
+    const motor::MotorRecord loaded = motor::record;
+    EXPECT_EQ(loaded.ratedPower, 9200);
+    EXPECT_EQ(loaded.manufacturer, "ROSSI");
+    // The form opened after the load shows the archive's values again.
+    const Frame& form = run.shots.at("form");
+    EXPECT_TRUE(textAt(form, 202, 20, " 9.200E+03", platform::Black));
+    EXPECT_TRUE(textAt(form, 210, 110, "ROSSI", platform::Black));
+
+    // Bit for bit what the form had handed over when the archive was saved.
+    replay(validData);
+    motor::MotorRecord loadedCopy = loaded;
+    for (int field = 1; field <= motor::fieldCount; ++field) {
+        if (motor::isTextField(field)) continue;
+        EXPECT_EQ(motor::numericField(loadedCopy, field), motor::numericField(motor::record, field)) << field;
+    }
+}
+
+TEST_F(ArchiveDialog, LoadReplacesTheInputFieldsAndNothingElse) {
+    writeBytes("MATO", otherArchive());
+    replay(validData + load("O"));
+    const motor::MotorRecord& r = motor::record;
+    EXPECT_EQ(r.ratedPower, 18400);
+    EXPECT_EQ(r.referenceTemp, 150);
+    EXPECT_EQ(r.manufacturer, "OTHER7");
+    EXPECT_EQ(r.lastTestDate, "OTHER9");
+    // The texts, the flag and the model stay as the form left them.
+    EXPECT_EQ(r.fieldText[1], " 9.200E+03");
+    EXPECT_EQ(r.fieldText[7], "ASGEN");
+    EXPECT_EQ(r.dataValid, 1);
+    EXPECT_NE(r.radius, 0);
+}
+
+TEST_F(ArchiveDialog, EditedManufacturerSurvivesSaveAndLoad) {
+    replay(menuClick(1) + "key DOWN DOWN DOWN DOWN DOWN DOWN\ntype ROSSI\nkey ENTER ESC\n" + save("R"));
+    motor::MotorRecord r;
+    std::ifstream in("MATR", std::ios::binary);
+    EXPECT_TRUE(archive::readArchive(in, r).complete());
+    EXPECT_EQ(r.manufacturer, "ROSSI");
+
+    const auto run = replay(load("R") + menuClick(1) + "shot form\n");
+    EXPECT_EQ(motor::record.manufacturer, "ROSSI");
+    EXPECT_TRUE(textAt(run.shots.at("form"), 210, 110, "ROSSI", platform::Black));
+}
+
+// A missing file, a folder, and a file one byte short: the message blinks; a
+// short file keeps what its whole blocks gave (fields 1 to 19 here).
+struct BadArchive {
+    const char* name;
+    int size;  // bytes of otherArchive() in MATBAD; -1: no file, -2: a folder
+    int replaced;
+};
+
+class LoadFailure : public ArchiveDialog, public testing::WithParamInterface<BadArchive> {};
+
+TEST_P(LoadFailure, BlinksTheMessage) {
+    if (GetParam().size >= 0) {
+        auto bytes = otherArchive();
+        bytes.resize(static_cast<std::size_t>(GetParam().size));
+        writeBytes("MATBAD", bytes);
+    } else if (GetParam().size == -2) {
+        fs::create_directory("MATBAD");
+    }
+    const auto run = replay(load("BAD") + twoPhases + menuClick(10));
+    EXPECT_TRUE(textAt(run.shots.at("phase1"), 2, strip + 5, "Denomina l'archivio dal quale caricare i dati :",
+                       platform::Yellow));
+    expectMessage(run.shots, missingMessage);
+    EXPECT_EQ(run.exitCode, 0);
+
+    motor::MotorRecord sample;
+    motor::initSampleMotor(sample);
+    for (int field = 1; field <= motor::fieldCount; ++field) {
+        const bool replaced = field <= GetParam().replaced;
+        if (motor::isTextField(field)) {
+            EXPECT_EQ(motor::textField(motor::record, field) != motor::textField(sample, field), replaced) << field;
+        } else {
+            EXPECT_EQ(motor::numericField(motor::record, field) != motor::numericField(sample, field), replaced)
+                << field;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, LoadFailure,
+                         testing::Values(BadArchive{"Missing", -1, 0}, BadArchive{"Folder", -2, 0},
+                                         BadArchive{"Empty", 0, 0}, BadArchive{"OneByteShort", 2559, 19}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ArchiveDialog, LongerFileLoadsWithoutMessage) {
+    auto bytes = otherArchive();
+    bytes.resize(3000, '\x55');
+    writeBytes("MATLONG", bytes);
+    const auto run = replay(load("LONG") + "shot after\n");
+    EXPECT_EQ(motor::record.referenceTemp, 150);
+    EXPECT_EQ(testing_support::countColour(run.shots.at("after"), 90, strip + 30, 440, strip + 44, platform::LightBlue), 0);
+}
+
+// The dialog alone: a key waiting when it opens is thrown away (one byte);
+// the key that stops a failure message stays queued for the next reader.
+TEST_F(ArchiveDialog, WaitingKeysBeforeAndAfter) {
+    motor::record = motor::MotorRecord{};
+    motor::initSampleMotor();
+    auto run = runScreen(archive::saveArchive, "key Z\nwait 1\ntype 2\nkey ENTER\n");
+    EXPECT_TRUE(run.returned);
+    EXPECT_EQ(files(), std::vector<std::string>{"MAT2"});
+
+    run = runScreen(archive::loadArchive, "wait 1\ntype NONE\nkey ENTER\nwait 500\nkey Q\n");
+    EXPECT_TRUE(run.returned);
+    ASSERT_EQ(platform::queuedKeyCount(), 1);
+    EXPECT_EQ(platform::ReadKey(), 'Q');
+}
+
+// Runs the rest of a test with the permission bits in force, which root
+// ignores: as root the effective user becomes "nobody" until the end of scope.
+class WithoutPrivileges {
+public:
+    WithoutPrivileges() {
+        if (geteuid() == 0) {
+            dropped_ = seteuid(65534) == 0;
+            usable_ = dropped_;
+        }
+    }
+    ~WithoutPrivileges() {
+        if (dropped_) {
+            EXPECT_EQ(seteuid(0), 0);
+        }
+    }
+    bool usable() const { return usable_; }
+
+private:
+    bool dropped_ = false;
+    bool usable_ = true;
+};
+
+// Names that cannot be created: a read-only folder, a read-only archive, a
+// folder that does not exist, a name that is a folder. The message of a bad
+// name blinks and an existing archive is untouched.
+struct CreateFailure {
+    const char* name;
+    const char* typed;
+};
+
+class SaveCreateFailure : public ArchiveDialog, public testing::WithParamInterface<CreateFailure> {};
+
+TEST_P(SaveCreateFailure, KeepsTheBadNameMessageAndTheOldArchive) {
+    const auto earlier = otherArchive();
+    fs::create_directory("MATRO");
+    writeBytes("MATRO/A", earlier);
+    writeBytes("MATLOCKED", earlier);
+    fs::create_directory("MATDIR");
+    fs::permissions("MATLOCKED", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions("MATRO", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                 fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(folder_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                 fs::perms::others_read | fs::perms::others_exec);
+    ReplayResult run;
+    {
+        WithoutPrivileges unprivileged;
+        if (!unprivileged.usable()) GTEST_SKIP() << "cannot give up root to make permission bits count";
+        run = replay(validData + save(GetParam().typed) + twoPhases + menuClick(10));
+    }
+    expectMessage(run.shots, badNameMessage);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(fileBytes("MATRO/A"), earlier);
+    EXPECT_EQ(fileBytes("MATLOCKED"), earlier);
+    EXPECT_EQ(files(), std::vector<std::string>{"MATLOCKED"}) << "no file left behind";
+    EXPECT_EQ(std::distance(fs::directory_iterator("MATRO"), fs::directory_iterator()), 1);
+    EXPECT_TRUE(fs::is_empty("MATDIR"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, SaveCreateFailure,
+                         testing::Values(CreateFailure{"ReadOnlyFolder", "RO/A"},
+                                         CreateFailure{"ReadOnlyArchive", "LOCKED"},
+                                         CreateFailure{"MissingFolder", "NODIR/A"},
+                                         CreateFailure{"NameOfAFolder", "DIR"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A write that fails after the file was created: here the file size limit of
+// the process, which turns the write past 1,000 bytes into an error (EFBIG),
+// the same for root. The earlier archive survives, nothing is left behind,
+// and the program goes on to its exit.
+TEST_F(ArchiveDialog, WriteFailureKeepsTheEarlierArchive) {
+    const auto earlier = otherArchive();
+    writeBytes("MATW", earlier);
+    rlimit previous{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    const auto previousSignal = signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = previous;
+    limited.rlim_cur = 1000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const auto run = replay(validData + save("W") + twoPhases + menuClick(10));
+    EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &previous), 0);
+    signal(SIGXFSZ, previousSignal);
+
+    expectMessage(run.shots, writeFailedMessage);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(fileBytes("MATW"), earlier);
+    EXPECT_EQ(files(), std::vector<std::string>{"MATW"});
+}
+
+// The same on a real file system with no room: a tmpfs of one page, already
+// holding the earlier archive. Needs the right to mount; skipped without it.
+TEST_F(ArchiveDialog, FullFileSystemKeepsTheEarlierArchive) {
+    fs::create_directory("MATFULL");
+    if (mount("tmpfs", "MATFULL", "tmpfs", 0, "size=4k") != 0) GTEST_SKIP() << "cannot mount a small tmpfs here";
+    struct Unmount {
+        ~Unmount() { umount2((fs::current_path() / "MATFULL").c_str(), MNT_DETACH); }
+    } unmount;
+    const auto earlier = otherArchive();
+    writeBytes("MATFULL/A", earlier);
+    ASSERT_EQ(fileBytes("MATFULL/A"), earlier);
+
+    const auto run = replay(validData + save("FULL/A") + twoPhases + menuClick(10));
+    expectMessage(run.shots, writeFailedMessage);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(fileBytes("MATFULL/A"), earlier);
+    EXPECT_EQ(std::distance(fs::directory_iterator("MATFULL"), fs::directory_iterator()), 1);
+}
+
+// Saving over an earlier archive replaces it whole and keeps its permissions.
+TEST_F(ArchiveDialog, SaveReplacesAnEarlierArchive) {
+    writeBytes("MAT1", otherArchive());
+    fs::permissions("MAT1", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    replay(validData + save("1"));
+    motor::MotorRecord r;
+    std::ifstream in("MAT1", std::ios::binary);
+    EXPECT_TRUE(archive::readArchive(in, r).complete());
+    EXPECT_EQ(r.ratedPower, 9200);
+    EXPECT_EQ(fs::status("MAT1").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(files(), std::vector<std::string>{"MAT1"});
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+// Helpers of the data-entry, results and archive dialog tests: text read back
+// from the picture glyph by glyph, frame outlines, tones, and a screen run on
+// its own on the in-memory machine.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/font.h"
+#include "platform/graphics.h"
+#include "platform/memory_backend.h"
+#include "platform/program_exit.h"
+
+namespace form_testing {
+
+using platform::memory::Frame;
+using platform::memory::pixel;
+using platform::memory::Tone;
+
+// A click on menu button i (1 to 10) that reaches the menu itself. The menu
+// puts the pointer back to its start position each time it opens, so a click
+// handed over while a screen still runs would be lost: the first wait holds
+// it back until the program next blocks, which is the menu's polling once the
+// screen has taken its last key. The menu reads the position and then the
+// buttons, each a status call at which the machine may hand over input; the
+// button is held over two waits so that, whichever call the press arrives
+// in, the next position and button reads both see it.
+inline std::string menuClick(int i) {
+    return "wait 1\nmove 555 " + std::to_string(55 + 35 * (i - 1)) + "\npress\nwait 300\nwait 1\nrelease\n";
+}
+
+// The screen y of the prompt strip's top row: strip coordinates + 431.
+constexpr int strip = 431;
+
+// True when `text` stands with its top-left corner at screen (x, y) in
+// `colour`: every ink pixel of every glyph has that colour and no other pixel
+// of the character cells has it. Size 2 doubles each pixel.
+inline testing::AssertionResult textAt(const Frame& f, int x, int y, const std::string& text, int colour,
+                                       int size = 1) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto& g = platform::glyph(static_cast<std::uint8_t>(text[i]));
+        for (int gy = 0; gy < 8 * size; ++gy)
+            for (int gx = 0; gx < 8 * size; ++gx) {
+                const int px = x + static_cast<int>(i) * 8 * size + gx;
+                const int py = y + gy;
+                if (px < 0 || px >= 640 || py < 0 || py >= 480) continue;
+                const bool ink = (g[gy / size] >> (7 - gx / size)) & 1;
+                if (ink != (pixel(f, px, py) == colour))
+                    return testing::AssertionFailure()
+                           << "\"" << text << "\" at (" << x << ", " << y << "): character " << i << " pixel ("
+                           << px << ", " << py << ") has colour " << int(pixel(f, px, py)) << ", ink " << ink;
+            }
+    }
+    return testing::AssertionSuccess();
+}
+
+// True when the four sides of the rectangle (x1, y1)-(x2, y2) are all `colour`.
+inline testing::AssertionResult outlineIs(const Frame& f, int x1, int y1, int x2, int y2, int colour) {
+    for (int x = x1; x <= x2; ++x)
+        for (int y : {y1, y2})
+            if (pixel(f, x, y) != colour)
+                return testing::AssertionFailure() << "(" << x << ", " << y << ") is " << int(pixel(f, x, y));
+    for (int y = y1; y <= y2; ++y)
+        for (int x : {x1, x2})
+            if (pixel(f, x, y) != colour)
+                return testing::AssertionFailure() << "(" << x << ", " << y << ") is " << int(pixel(f, x, y));
+    return testing::AssertionSuccess();
+}
+
+// The data-entry form's frame around field row y.
+inline testing::AssertionResult fieldFrameIs(const Frame& f, int y, int colour) {
+    return outlineIs(f, 200, y - 4, 300, y + 9, colour);
+}
+
+// Tones of that length, in order of their start.
+inline int countTones(const std::vector<Tone>& tones, unsigned long long durationMs) {
+    return static_cast<int>(std::count_if(tones.begin(), tones.end(), [&](const Tone& t) {
+        return t.hz == 220 && t.durationMs == durationMs;
+    }));
+}
+
+struct ScreenRun {
+    bool returned = false;  // false: the script ran out while the screen waited
+    std::map<std::string, Frame> shots;
+    std::vector<Tone> tones;
+    Frame final;  // the picture when it ended
+};
+
+// Runs `screen` alone on a fresh machine with the graphics open and the
+// script appended. The motor record is left as the caller prepared it.
+template <class Screen>
+ScreenRun runScreen(Screen screen, const std::string& script) {
+    platform::memory::reset();
+    platform::InitGraph();
+    std::string error;
+    EXPECT_TRUE(platform::memory::appendScript(script, error)) << error;
+    ScreenRun run;
+    try {
+        screen();
+        run.returned = true;
+    } catch (const platform::ProgramExit& e) {
+        EXPECT_EQ(e.code, 3);
+    }
+    run.shots = platform::memory::shots();
+    run.tones = platform::memory::tones();
+    run.final = platform::memory::currentFrame();
+    return run;
+}
+
+inline const Frame& shotNamed(const std::map<std::string, Frame>& shots, const std::string& name) {
+    static const Frame blank(640 * 480, 0);
+    auto it = shots.find(name);
+    if (it == shots.end()) {
+        ADD_FAILURE() << "no shot " << name;
+        return blank;
+    }
+    return it->second;
+}
+
+}  // namespace form_testing
