@@ -1,0 +1,260 @@
+#!/usr/bin/env bash
+# The real window program under a private X server (Xvfb):
+#   1. its window, brought back to 640x480, equals pixel for pixel the frame
+#      the in-memory machine shows at the same moment (the information page,
+#      the menu and the mouse pointer at its starting place);
+#   2. the pointer follows the X pointer: after a move it is drawn where the
+#      in-memory machine draws it after the same move;
+#   3. waiting at the menu it uses under 2 % of one core (measured over 3 s);
+#   4. a click on "uscita al dos" through the X server ends it with exit code 0.
+#
+# Usage: bash tests/scripts/sdl_window.sh BUILD_DIR SOURCE_DIR
+# Needs Xvfb, xdotool, xwd and python3 (Debian: xvfb xdotool x11-apps python3).
+# What it saw is left in BUILD_DIR/sdl_window/ (screenshots as PNG, logs).
+set -u
+
+build=$(cd "${1:?usage: sdl_window.sh BUILD_DIR SOURCE_DIR}" && pwd)
+program=$build/shell/asincrono
+replay=$build/tools/asincrono-replay
+out=$build/sdl_window
+
+say() { echo "sdl_window: $*"; }
+fail() {
+    echo "sdl_window: FAIL: $*" >&2
+    exit 1
+}
+
+for tool in Xvfb xdotool xwd python3; do
+    command -v "$tool" >/dev/null ||
+        fail "$tool is not installed; install the Debian packages xvfb xdotool x11-apps python3 (make test does)"
+done
+[ -x "$program" ] || fail "no window program at $program (built without SDL?)"
+[ -x "$replay" ] || fail "no replay tool at $replay"
+
+rm -rf "$out"
+mkdir -p "$out"
+
+xvfb_pid=""
+program_pid=""
+cleanup() {
+    # Only what this script started, by its process id.
+    if [ -n "$program_pid" ] && kill -0 "$program_pid" 2>/dev/null; then
+        kill -TERM "$program_pid" 2>/dev/null
+        for _ in 1 2 3 4 5 6 7 8 9 10; do
+            kill -0 "$program_pid" 2>/dev/null || break
+            sleep 0.2
+        done
+        kill -KILL "$program_pid" 2>/dev/null
+    fi
+    if [ -n "$xvfb_pid" ] && kill -0 "$xvfb_pid" 2>/dev/null; then
+        kill -TERM "$xvfb_pid" 2>/dev/null
+        wait "$xvfb_pid" 2>/dev/null
+    fi
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+# The frames of the in-memory machine, pointer included: right after start-up
+# (the menu sets the pointer to (470, 0), clamped to its range at (473, 0)),
+# and after the pointer moved to the centre of button 10.
+click_x=555
+click_y=370
+cat >"$out/replay.script" <<EOF
+shot start
+move $click_x $click_y
+shot moved
+EOF
+"$replay" "$out/replay.script" --out "$out/replay" --pointer >"$out/replay.stdout" 2>"$out/replay.stderr"
+replay_code=$?
+[ -f "$out/replay/start.png" ] && [ -f "$out/replay/moved.png" ] ||
+    fail "the replay tool wrote no frames (exit code $replay_code; see $out/replay.stderr)"
+
+# Reads an xwd window dump, samples one window pixel per logical pixel (the
+# window shows 640x480 at a whole scale, centred) and compares it with a
+# replay frame through the frame's own palette.
+cat >"$out/compare.py" <<'EOF'
+import struct, sys, zlib
+
+def read_png_indices(path):
+    data = open(path, 'rb').read()
+    assert data[:8] == b'\x89PNG\r\n\x1a\n', 'not a PNG'
+    pos, idat, palette = 8, b'', []
+    while pos < len(data):
+        length, kind = struct.unpack('>I4s', data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        pos += 12 + length
+        if kind == b'IHDR':
+            width, height, depth, colour, _, _, interlace = struct.unpack('>IIBBBBB', body)
+            assert (depth, colour, interlace) == (8, 3, 0), 'expected an 8-bit palette PNG'
+        elif kind == b'PLTE':
+            palette = [tuple(body[i:i + 3]) for i in range(0, len(body), 3)]
+        elif kind == b'IDAT':
+            idat += body
+    raw = zlib.decompress(idat)
+    rows, previous, stride = [], bytearray(width), width + 1
+    for y in range(height):
+        kind, line = raw[y * stride], bytearray(raw[y * stride + 1:(y + 1) * stride])
+        for x in range(width):
+            a = line[x - 1] if x else 0
+            b = previous[x]
+            c = previous[x - 1] if x else 0
+            if kind == 1: line[x] = (line[x] + a) & 255
+            elif kind == 2: line[x] = (line[x] + b) & 255
+            elif kind == 3: line[x] = (line[x] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(line)
+        previous = line
+    return width, height, [[palette[i] for i in row] for row in rows]
+
+def read_xwd(path):
+    data = open(path, 'rb').read()
+    h = struct.unpack('>25I', data[:100])
+    header_size, bits_per_pixel, bytes_per_line = h[0], h[11], h[12]
+    byte_order, width, height, ncolours = h[7], h[4], h[5], h[19]
+    masks = h[14:17]
+    assert bits_per_pixel == 32, 'expected a 32-bit TrueColor dump, got %d bits' % bits_per_pixel
+    start = header_size + 12 * ncolours
+    order = '<' if byte_order == 0 else '>'
+    shifts = [(m & -m).bit_length() - 1 for m in masks]
+    def pixel(x, y):
+        v = struct.unpack_from(order + 'I', data, start + y * bytes_per_line + 4 * x)[0]
+        return tuple((v & m) >> s for m, s in zip(masks, shifts))
+    return width, height, pixel
+
+def write_rgb_png(path, width, height, rgb):
+    raw = b''.join(b'\0' + bytes(c for p in row for c in p) for row in rgb)
+    def chunk(kind, body):
+        return struct.pack('>I', len(body)) + kind + body + struct.pack('>I', zlib.crc32(kind + body) & 0xffffffff)
+    with open(path, 'wb') as f:
+        f.write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', width, height, 8, 2, 0, 0, 0))
+                + chunk(b'IDAT', zlib.compress(raw)) + chunk(b'IEND', b''))
+
+expected_path, xwd_path, actual_path = sys.argv[1:4]
+every_window_pixel = len(sys.argv) > 4 and sys.argv[4] == 'full'
+w, h, expected = read_png_indices(expected_path)
+ww, wh, pixel = read_xwd(xwd_path)
+scale = min(ww // w, wh // h)
+if scale < 1:
+    print('window %dx%d is smaller than %dx%d' % (ww, wh, w, h))
+    sys.exit(1)
+ox, oy = (ww - w * scale) // 2, (wh - h * scale) // 2
+actual = [[pixel(ox + x * scale + scale // 2, oy + y * scale + scale // 2) for x in range(w)] for y in range(h)]
+write_rgb_png(actual_path, w, h, actual)
+wrong = [(x, y) for y in range(h) for x in range(w) if actual[y][x] != expected[y][x]]
+if every_window_pixel and not wrong:
+    # Every window pixel of a logical pixel's block shows its colour: no
+    # filtering, no seams between blocks.
+    for y in range(h):
+        for x in range(w):
+            for dy in range(scale):
+                for dx in range(scale):
+                    if pixel(ox + x * scale + dx, oy + y * scale + dy) != expected[y][x]:
+                        wrong.append((x, y))
+                        break
+                else:
+                    continue
+                break
+print('window %dx%d, scale %d, picture at %d,%d: ' % (ww, wh, scale, ox, oy), end='')
+if wrong:
+    x, y = wrong[0]
+    print('%d pixels differ; first at (%d, %d): window %s, expected %s'
+          % (len(wrong), x, y, actual[y][x], expected[y][x]))
+    sys.exit(1)
+print('all %d pixels equal%s' % (w * h, ' (every window pixel checked)' if every_window_pixel else ''))
+EOF
+
+# A private X server on a free display. 1600x1200 holds the window at 2x.
+# -noreset: without it the server resets (pointer back to the centre) each
+# time its last client, such as one xdotool call, disconnects.
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset 3>"$out/display" 2>"$out/xvfb.log" &
+xvfb_pid=$!
+display=""
+for _ in $(seq 100); do
+    display=$(tr -dc '0-9' <"$out/display")
+    [ -n "$display" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start (see $out/xvfb.log)"
+    sleep 0.1
+done
+[ -n "$display" ] || fail "Xvfb gave no display number within 10 s"
+export DISPLAY=":$display"
+say "Xvfb on display $DISPLAY"
+
+# The X pointer waits in the corner of the screen, outside the window, so the
+# program's pointer stays where the menu put it.
+xdotool mousemove 1599 1199 || fail "xdotool cannot reach the X server"
+
+# In the sanitizer build the window program keeps its memory checks but not
+# the leak report: the X, D-Bus and driver libraries SDL loads keep memory to
+# the end, some of it in libraries already unloaded, which no suppression can
+# name. The program's own code is leak-checked by the in-memory tests.
+SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software \
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+    "$program" </dev/null >"$out/program.stdout" 2>"$out/program.stderr" &
+program_pid=$!
+
+window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$program_pid" 2>/dev/null | head -n 1)
+[ -n "$window" ] || fail "no window appeared within 20 s (see $out/program.stderr)"
+say "window $window of process $program_pid"
+
+# Takes screenshots until the window shows the frame (the program draws the
+# page and the menu first), for at most about 10 s.
+wait_for_frame() { # NAME [full]
+    local name=$1 mode=${2:-}
+    local result=""
+    for _ in $(seq 40); do
+        kill -0 "$program_pid" 2>/dev/null || fail "the program ended while showing '$name'"
+        if xwd -silent -id "$window" -out "$out/$name.xwd" 2>/dev/null &&
+            result=$(python3 "$out/compare.py" "$out/replay/$name.png" "$out/$name.xwd" "$out/window-$name.png" $mode); then
+            say "$name: $result"
+            return 0
+        fi
+        sleep 0.25
+    done
+    fail "$name: ${result:-no screenshot}; window in $out/window-$name.png, expected $out/replay/$name.png"
+}
+
+wait_for_frame start full
+
+# Idle CPU at the menu: user and system time of all its threads over 3 s.
+ticks() { awk '{ sub(/.*\) /, ""); print $12 + $13 }' "/proc/$program_pid/stat"; }
+hz=$(getconf CLK_TCK)
+before=$(ticks)
+start_ns=$(date +%s%N)
+sleep 3
+after=$(ticks)
+end_ns=$(date +%s%N)
+cpu=$(awk -v t=$((after - before)) -v hz="$hz" -v ns=$((end_ns - start_ns)) \
+    'BEGIN { printf "%.2f", 100 * (t / hz) / (ns / 1e9) }')
+say "idle CPU at the menu: $cpu % of one core ($((after - before)) ticks of 1/$hz s in $(((end_ns - start_ns) / 1000000)) ms)"
+awk -v c="$cpu" 'BEGIN { exit !(c < 2) }' || fail "idle CPU $cpu % is not under 2 % of one core"
+
+# Logical pixel (X, Y) in window coordinates: the window shows 640x480 at a
+# whole scale, centred.
+read -r width height < <(xwininfo -id "$window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w, h }')
+scale=$(( width / 640 < height / 480 ? width / 640 : height / 480 ))
+[ "$scale" -ge 1 ] || fail "window ${width}x${height} is smaller than 640x480"
+window_x=$(( (width - 640 * scale) / 2 + click_x * scale + scale / 2 ))
+window_y=$(( (height - 480 * scale) / 2 + click_y * scale + scale / 2 ))
+
+xdotool mousemove --window "$window" "$window_x" "$window_y"
+wait_for_frame moved
+
+# "uscita al dos": press, hold long enough to be seen, release.
+xdotool mousedown 1
+sleep 0.15
+xdotool mouseup 1
+for _ in $(seq 50); do
+    kill -0 "$program_pid" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$program_pid" 2>/dev/null && fail "the program did not end within 5 s of the click on 'uscita al dos'"
+wait "$program_pid"
+code=$?
+program_pid=""
+[ "$code" -eq 0 ] || fail "the program ended with exit code $code after 'uscita al dos' (expected 0)"
+[ -s "$out/program.stdout" ] && fail "the program wrote to standard output: $(head -c 200 "$out/program.stdout")"
+say "exit code 0 after the click on 'uscita al dos'"
+say "ok"
