@@ -30,13 +30,7 @@ struct TorqueMap {
 
 ::testing::AssertionResult crossOn(const Frame& f, int entry) {
     const TorqueMap m;
-    const int px = m.entryX(entry), py = m.entryY(entry);
-    for (int d = -9; d <= 9; ++d)
-        if (pixel(f, px + d, py) != platform::LightMagenta || pixel(f, px, py + d) != platform::LightMagenta)
-            return ::testing::AssertionFailure() << "no cross arm at offset " << d << " of entry " << entry;
-    if (countColour(f, 0, 0, 469, 430, platform::LightMagenta) != 37)
-        return ::testing::AssertionFailure() << "other light-magenta pixels besides the cross";
-    return ::testing::AssertionSuccess();
+    return crossAt(f, m.entryX(entry), m.entryY(entry), entry);
 }
 
 class MechanicalFrame : public ::testing::TestWithParam<Real> {};

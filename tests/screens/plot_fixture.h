@@ -143,6 +143,17 @@ inline int countDifferences(const Frame& a, const Frame& b, int x1, int y1, int 
     return n;
 }
 
+// The reading cursor's light-magenta cross centred on (px, py), arms 9
+// pixels long, and no other light-magenta pixel in the work area.
+inline ::testing::AssertionResult crossAt(const Frame& f, int px, int py, int entry) {
+    for (int d = -9; d <= 9; ++d)
+        if (pixel(f, px + d, py) != platform::LightMagenta || pixel(f, px, py + d) != platform::LightMagenta)
+            return ::testing::AssertionFailure() << "no cross arm at offset " << d << " of entry " << entry;
+    if (countColour(f, 0, 0, 469, 430, platform::LightMagenta) != 37)
+        return ::testing::AssertionFailure() << "other light-magenta pixels besides the cross";
+    return ::testing::AssertionSuccess();
+}
+
 // Whether colour `c` is within two pixels of (x, y): a dotted line drawn
 // from a curve's end covers the curve's last two pixels.
 inline bool nextTo(const Frame& f, int x, int y, int c) {
