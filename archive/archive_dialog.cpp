@@ -44,8 +44,11 @@ void fillInputArea() {
 // the whole name as typed (at most 79 characters).
 std::string askArchiveName(const char* prompt) {
     // A key left over from an earlier screen or message would otherwise become
-    // the first character of the name: one byte is thrown away.
-    if (KeyPressed()) (void)ReadKey();
+    // the first character of the name: one key is thrown away. An extended
+    // key (an arrow that stopped a blinking message) is the byte 0 and its
+    // scan code, which are queued together: both go, or the scan code would
+    // start the name.
+    if (KeyPressed() && ReadKey() == 0 && queuedKeyCount() > 0) (void)ReadKey();
 
     SetViewPort(0, 431, 469, 479, true);
     SetFillStyle(SolidFill, Blue);

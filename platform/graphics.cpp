@@ -21,11 +21,12 @@ int GraphResult() {
     return result;
 }
 
+// In Italian like every other text the user sees.
 std::string GraphErrorMsg(int code) {
     switch (code) {
-        case grOk: return "No error";
-        case grNotDetected: return "Graphics hardware not detected";
-        default: return "Graphics error (" + std::to_string(code) + ")";
+        case grOk: return "Nessun errore";
+        case grNotDetected: return "Hardware grafico non rilevato";
+        default: return "Errore grafico n. " + std::to_string(code);
     }
 }
 

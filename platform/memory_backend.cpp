@@ -43,6 +43,7 @@ struct Machine {
     std::vector<Tone> tones;
     std::map<std::string, Frame> shots;
     ShotHandler shotHandler;
+    DelayHandler delayHandler;
     bool open = false;
     int quietPolls = 0;  // mouse status calls in a row that brought nothing new
     bool exhausted = false;
@@ -268,6 +269,7 @@ int pendingScriptLines() { return static_cast<int>(machine().script.size()); }
 
 void setShotHandler(ShotHandler handler) { machine().shotHandler = std::move(handler); }
 const std::map<std::string, Frame>& shots() { return machine().shots; }
+void setDelayHandler(DelayHandler handler) { machine().delayHandler = std::move(handler); }
 
 Frame currentFrame(bool withPointer) {
     const auto& pixels = canvas().pixels();
@@ -330,6 +332,7 @@ void wait(Wait why) {
 }
 
 void delay(int ms) {
+    if (machine().delayHandler) machine().delayHandler(ms);
     if (ms > 0) machine().clock += static_cast<std::uint64_t>(ms);
 }
 

@@ -62,6 +62,11 @@ using ShotHandler = std::function<void(const std::string& name, const Frame& fra
 void setShotHandler(ShotHandler handler);
 const std::map<std::string, Frame>& shots();
 
+// Called at the start of every Delay with its length, before the clock moves,
+// so a test can look at what the program shows while it waits.
+using DelayHandler = std::function<void(int ms)>;
+void setDelayHandler(DelayHandler handler);
+
 // The picture now, optionally with the mouse pointer drawn over it.
 Frame currentFrame(bool withPointer = false);
 // Virtual milliseconds since reset.

@@ -44,6 +44,7 @@ void MouseDriver::interrupt33(MouseRegisters& regs) {
         case 0:  // reset and status
             regs.ax = 0xFFFF;
             regs.bx = static_cast<std::uint16_t>(buttonCount_);
+            videoModeAtReset_ = biosDataArea()[0x49];
             hideCount_ = -1;
             xMin_ = 0, xMax_ = screenWidth - 1, yMin_ = 0, yMax_ = screenHeight - 1;
             x_ = screenWidth / 2, y_ = screenHeight / 2;

@@ -27,7 +27,8 @@ public:
 
     // Functions implemented (ax on entry):
     //  0 reset: ax = FFFFh and bx = the installed button word, if present;
-    //    the pointer is hidden (count -1), centred, range the whole screen.
+    //    the pointer is hidden (count -1), centred, range the whole screen;
+    //    the BIOS video mode byte is read, as a real driver does.
     //  1 show: the hide count goes up by one, never above 0; visible at 0.
     //  2 hide: the hide count goes down by one.
     //  3 status: bx = buttons (bit 0 left, 1 right, 2 middle), cx = x, dx = y.
@@ -50,6 +51,8 @@ public:
     std::uint16_t buttons() const { return buttons_; }
     // Number of status calls (function 3) so far; the backends wait on it.
     std::uint64_t statusCalls() const { return statusCalls_; }
+    // The BIOS video mode byte as the last reset (function 0) found it, -1 before any.
+    int videoModeAtReset() const { return videoModeAtReset_; }
 
     // Draws the pointer, if visible, into `pixels` (640x480 colour indices,
     // row-major): the screen mask is ANDed into each pixel, then the cursor
@@ -69,6 +72,7 @@ private:
     std::array<std::uint16_t, 16> screenMask_{};
     std::array<std::uint16_t, 16> cursorMask_{};
     std::uint64_t statusCalls_ = 0;
+    int videoModeAtReset_ = -1;
 };
 
 // The machine's one mouse driver.

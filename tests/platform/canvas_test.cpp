@@ -191,6 +191,44 @@ TEST_F(CanvasTest, GetImageAndPutImageRoundTripExactly) {
     EXPECT_EQ(canvas().pixels(), before);
 }
 
+// Lines and rectangles are placed relative to the viewport and cut at its
+// edges; a thin rectangle has all four corners.
+TEST_F(CanvasTest, LinesAndRectanglesAreViewportRelativeAndClipped) {
+    SetViewPort(100, 100, 199, 149, true);
+    SetColor(Yellow);
+    Line(-20, 10, 150, 10);  // cut to x = 100..199 on row 110
+    EXPECT_EQ(count(Yellow), 100);
+    EXPECT_EQ(at(100, 110), Yellow);
+    EXPECT_EQ(at(199, 110), Yellow);
+    SetColor(Red);
+    Line(5, 40, 5, 80);  // cut at the bottom edge y = 149
+    EXPECT_EQ(count(Red), 10);
+    EXPECT_EQ(at(105, 149), Red);
+    SetColor(Green);
+    Rectangle(20, 20, 30, 25);
+    for (int x : {120, 130})
+        for (int y : {120, 125}) EXPECT_EQ(at(x, y), Green) << x << "," << y;
+    EXPECT_EQ(count(Green), 2 * 11 + 2 * 4);
+    EXPECT_EQ(at(125, 122), Black);
+}
+
+// GetImage reads the screen around the viewport too; PutImage is placed
+// relative to the viewport and cut at its edges.
+TEST_F(CanvasTest, ImagesAreViewportRelative) {
+    PutPixel(95, 100, Magenta);   // left of the viewport below
+    PutPixel(100, 100, Cyan);
+    SetViewPort(100, 100, 199, 149, true);
+    std::vector<std::uint8_t> block(ImageSize(-5, 0, 0, 0));
+    GetImage(-5, 0, 0, 0, block.data());
+    EXPECT_EQ(block[4], Magenta);
+    EXPECT_EQ(block[4 + 5], Cyan);
+    PutImage(96, 10, block.data(), NormalPut);  // only its first four pixels fit
+    EXPECT_EQ(at(196, 110), Magenta);
+    EXPECT_EQ(at(199, 110), Black);
+    EXPECT_EQ(count(Magenta), 2);
+    EXPECT_EQ(count(Cyan), 1);
+}
+
 TEST_F(CanvasTest, StateSaverPutsSettingsBack) {
     SetViewPort(10, 10, 100, 100, true);
     SetColor(Red);

@@ -1,9 +1,14 @@
 // The scripted in-memory machine: script reading, key queue, clock and tones.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
 
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/memory_backend.h"
+#include "platform/png_writer.h"
 #include "platform/program_exit.h"
 
 using namespace platform;
@@ -82,6 +87,20 @@ TEST(MemoryBackendTest, ShotWaitsUntilTheKeysBeforeItAreTaken) {
     ASSERT_EQ(memory::shots().count("after"), 1u);
     EXPECT_EQ(memory::pixel(memory::shots().at("after"), 5, 5), White);
     EXPECT_EQ(memory::shots().count("final"), 1u);
+}
+
+// Screenshots are palette PNGs whose pixel values are the colour indices.
+TEST(MemoryBackendTest, ShotPngHoldsTheColourIndices) {
+    memory::Frame frame(640 * 480);
+    for (std::size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<std::uint8_t>((i / 7 + i / 640) % 16);
+    const auto path = (std::filesystem::temp_directory_path() /
+                       ("asincrono_png_test_" + std::to_string(::getpid()) + ".png")).string();
+    ASSERT_TRUE(writeIndexedPng(path, frame.data(), 640, 480));
+    memory::Frame back(640 * 480, 99);
+    EXPECT_TRUE(readIndexedPng(path, back.data(), 640, 480));
+    std::remove(path.c_str());
+    EXPECT_EQ(back, frame);
+    EXPECT_FALSE(writeIndexedPng("/nonexistent-folder/x.png", frame.data(), 640, 480));
 }
 
 TEST(MemoryBackendTest, EndlessKeyTestsAfterTheScriptEndStop) {

@@ -270,19 +270,51 @@ TEST_F(ArchiveDialog, LongerFileLoadsWithoutMessage) {
     EXPECT_EQ(testing_support::countColour(run.shots.at("after"), 90, strip + 30, 440, strip + 44, platform::LightBlue), 0);
 }
 
-// The dialog alone: a key waiting when it opens is thrown away (one byte);
-// the key that stops a failure message stays queued for the next reader.
+// The dialog alone: a key waiting when it opens is thrown away, an arrow key
+// whole (its 0 and its scan code); the key that stops a failure message stays
+// queued for the next reader.
 TEST_F(ArchiveDialog, WaitingKeysBeforeAndAfter) {
     motor::record = motor::MotorRecord{};
     motor::initSampleMotor();
-    auto run = runScreen(archive::saveArchive, "key Z\nwait 1\ntype 2\nkey ENTER\n");
-    EXPECT_TRUE(run.returned);
-    EXPECT_EQ(files(), std::vector<std::string>{"MAT2"});
+    for (const std::string waiting : {"key Z\n", "key LEFT\n"}) {
+        const auto run = runScreen(archive::saveArchive, waiting + "wait 1\ntype 2\nkey ENTER\n");
+        EXPECT_TRUE(run.returned) << waiting;
+        EXPECT_EQ(files(), std::vector<std::string>{"MAT2"}) << waiting;
+        fs::remove("MAT2");
+    }
 
-    run = runScreen(archive::loadArchive, "wait 1\ntype NONE\nkey ENTER\nwait 500\nkey Q\n");
+    const auto run = runScreen(archive::loadArchive, "wait 1\ntype NONE\nkey ENTER\nwait 500\nkey Q\n");
     EXPECT_TRUE(run.returned);
     ASSERT_EQ(platform::queuedKeyCount(), 1);
     EXPECT_EQ(platform::ReadKey(), 'Q');
+}
+
+// Whatever the outcome, both dialogs leave the prompt strip as viewport, a
+// blue fill and yellow ink for whoever draws next.
+TEST_F(ArchiveDialog, LeaveTheStripBlueFillAndYellowInk) {
+    motor::record = motor::MotorRecord{};
+    motor::initSampleMotor();
+    writeBytes("MATOK", otherArchive());
+    const struct {
+        const char* name;
+        void (*dialog)();
+        const char* typed;
+    } cases[] = {{"saved", archive::saveArchive, "S"},
+                 {"bad name", archive::saveArchive, "NODIR/A"},
+                 {"loaded", archive::loadArchive, "OK"},
+                 {"missing", archive::loadArchive, "NONE"}};
+    for (const auto& c : cases) {
+        const auto run = runScreen(c.dialog, std::string("wait 1\ntype ") + c.typed + "\nkey ENTER\nwait 500\nkey Q\n");
+        EXPECT_TRUE(run.returned) << c.name;
+        platform::clearKeyQueue();
+        platform::ViewPortType view;
+        platform::GetViewSettings(view);
+        EXPECT_EQ(std::vector<int>({view.x1, view.y1, view.x2, view.y2}), std::vector<int>({0, 431, 469, 479}))
+            << c.name;
+        EXPECT_EQ(platform::GetColor(), platform::Yellow) << c.name;
+        platform::Bar(0, 0, 0, 0);
+        EXPECT_EQ(platform::GetPixel(0, 0), platform::Blue) << c.name;
+    }
 }
 
 // Runs the rest of a test with the permission bits in force, which root

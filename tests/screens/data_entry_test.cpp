@@ -209,10 +209,17 @@ TEST(DataEntryForm, KeysOutsideTheTypedRangeDoNothing) {
     EXPECT_EQ(countTones(run.tones, 400), 0);
 }
 
+// A shorter text blanks the whole former one; edited texts reach the record
+// on leaving and reappear on the results screen and at the next opening.
 TEST(DataEntryForm, EditedTextsReappearAtTheNextOpening) {
-    const auto run = replay(openForm + downTo(7) + "type ROSSI\nkey ENTER\nkey ESC\n" + openForm + "shot again\n");
+    const auto run = replay(openForm + downTo(7) + "type ROSSI\nkey ENTER DOWN DOWN\ntype AB\nkey ENTER\nshot typed\n" +
+                            "key ESC\n" + menuClick(2) + "shot results\nkey ESC\n" + openForm + "shot again\n");
     EXPECT_EQ(motor::record.manufacturer, "ROSSI");
-    EXPECT_TRUE(textAt(run.shots.at("again"), 210, 110, "ROSSI", platform::Black));
+    EXPECT_EQ(motor::record.lastTestDate, "AB");
+    for (const char* shot : {"typed", "results", "again"}) {
+        EXPECT_TRUE(textAt(run.shots.at(shot), 210, 110, "ROSSI", platform::Black)) << shot;
+        EXPECT_TRUE(textAt(run.shots.at(shot), 210, 140, "AB        ", platform::Black)) << shot;
+    }
 }
 
 // Inconsistent data: the tone, then the warning blinking in two phases of
@@ -299,6 +306,8 @@ TEST_P(UncomputableData, WarnsWithCode13) {
     EXPECT_EQ(motor::record.errorCode, motor::uncomputableCode);
     EXPECT_EQ(motor::record.radius, goodRadius);
     EXPECT_EQ(countTones(run.tones, 400), 1);
+    // The tone, then one blink of two 200 ms phases: the key came during the first.
+    EXPECT_EQ(platform::memory::clockMs(), 400u + 200u + 200u);
     const auto lines = motor::warningFor(motor::uncomputableCode);
     const Frame& f = shotNamed(run.shots, "phase1");
     EXPECT_TRUE(textAt(f, 1, strip + 20, lines.first, platform::LightRed));

@@ -28,6 +28,19 @@ SCRIPT
 grep -qx 'tone 220 Hz 100 ms at 0 ms' "$work/exit.out" || fail "exit: tone line missing: $(cat "$work/exit.out")"
 file "$work/exit/start.png" 2>/dev/null | grep -q '640 x 480, 8-bit colormap' || fail "exit: start.png is not a 640x480 palette PNG"
 
+# Keys typed at the menu stay queued; a wait moves the virtual clock, and the
+# click after it sounds at that time.
+run waited 0 <<'SCRIPT'
+key ESC
+type è 1
+wait 2500
+move 555 20
+press left
+release
+click 555 370
+SCRIPT
+grep -qx 'tone 220 Hz 100 ms at 2500 ms' "$work/waited.out" || fail "waited: tone line: $(cat "$work/waited.out")"
+
 # The script runs out while the menu waits: code 3 and final.png.
 run ranout 3 <<'SCRIPT'
 wait 1000

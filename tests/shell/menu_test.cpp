@@ -2,8 +2,16 @@
 // in-memory machine.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <vector>
+
 #include "motor/motor_record.h"
+#include "platform/canvas.h"
+#include "platform/font.h"
 #include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "platform/mouse_driver.h"
+#include "shell/main_program.h"
 #include "shell/menu.h"
 #include "shell/mouse_interface.h"
 #include "support/replay_harness.h"
@@ -12,6 +20,15 @@ using namespace testing_support;
 using namespace platform;
 
 namespace {
+
+// Whether the pixel (x, y) is ink of `text` drawn at `size` with its top-left
+// corner at (left, top), worked out from the glyphs alone.
+bool textInk(const std::string& text, int left, int top, int x, int y, int size = 1) {
+    const int cell = 8 * size;
+    if (y < top || y >= top + cell || x < left || x >= left + cell * static_cast<int>(text.size())) return false;
+    const auto& rows = glyph(static_cast<std::uint8_t>(text[static_cast<std::size_t>((x - left) / cell)]));
+    return ((rows[static_cast<std::size_t>((y - top) / size)] >> (7 - (x - left) % cell / size)) & 1) != 0;
+}
 
 TEST(StartUpTest, MenuPanelAndButtonsToThePixel) {
     const auto run = replay("shot start\n");
@@ -43,17 +60,79 @@ TEST(StartUpTest, MenuPanelAndButtonsToThePixel) {
         EXPECT_EQ(pixel(f, 632, bottom - 4), LightGray);
         // The corner lines in light gray on the band.
         EXPECT_EQ(pixel(f, 474 + 3, top + 3), LightGray);
-        // The red label, centred on x = 555 across rows top+11 .. top+18.
-        const int red = countColour(f, 474, top, 635, bottom, Red);
-        EXPECT_GT(red, 40);
-        int left = 640, right = 0;
+        // The red label centred on (555, top + 15): its glyph pixels exactly,
+        // from x = 555 - 4 * length and y = top + 11.
+        const std::string label = shell::buttonLabel[static_cast<std::size_t>(i)];
+        const int left = 555 - 4 * static_cast<int>(label.size());
+        int wrong = 0;
         for (int y = top; y <= bottom; ++y)
-            for (int x = 474; x <= 635; ++x)
-                if (pixel(f, x, y) == Red) left = std::min(left, x), right = std::max(right, x);
-        EXPECT_NEAR((left + right) / 2.0, 555, 4.0);
-        EXPECT_EQ(countColour(f, 474, top, 635, top + 10, Red), 0);
-        EXPECT_EQ(countColour(f, 474, top + 19, 635, bottom, Red), 0);
+            for (int x = 474; x <= 635; ++x) wrong += (pixel(f, x, y) == Red) != textInk(label, left, top + 11, x, y);
+        EXPECT_EQ(wrong, 0);
+        EXPECT_GT(countColour(f, 474, top, 635, bottom, Red), 40);
     }
+}
+
+// The press: black button with a dark face for 150 ms, then up again with the
+// black outline drawn on the button's own edge; settings and fill as described.
+TEST(MenuTest, PressedButtonShowsDownFor150msThenUpOnItsOwnOutline) {
+    platform::memory::reset();
+    InitGraph();
+    SetFillStyle(SolidFill, Blue);
+    Bar(0, 0, 639, 479);
+    SetColor(Yellow);
+    SetLineStyle(DottedLn, 0, NormWidth);
+    SetTextJustify(LeftText, TopText);
+    SetTextStyle(DefaultFont, HorizDir, 2);
+    std::uint8_t state = 0;
+    Frame down;
+    int delays = 0;
+    platform::memory::setDelayHandler([&](int ms) {
+        EXPECT_EQ(ms, 150);
+        ++delays;
+        down = platform::memory::currentFrame();
+    });
+    shell::drawPressedButton(474, 40, 635, 70, "potenze", state);
+    platform::memory::setDelayHandler(nullptr);
+    ASSERT_EQ(delays, 1);
+    EXPECT_EQ(platform::memory::clockMs(), 150u);
+    EXPECT_EQ(state, 1);
+    const Frame up = platform::memory::currentFrame();
+    struct Spot {
+        int x, y, down, up;
+    };
+    // Down: black band, dark gray face. Up: black outline three pixels wide
+    // centred on the edge (473..475 and 39..41), then the dark band and the face.
+    for (const Spot s : {Spot{472, 55, Blue, Blue}, Spot{473, 55, Blue, Black}, Spot{474, 55, Black, Black},
+                         Spot{475, 55, Black, Black}, Spot{476, 55, Black, DarkGray},
+                         Spot{600, 39, Blue, Black}, Spot{600, 41, Black, Black}, Spot{600, 42, Black, DarkGray},
+                         Spot{600, 45, Black, DarkGray}, Spot{600, 46, DarkGray, LightGray},
+                         Spot{632, 55, DarkGray, LightGray}, Spot{633, 55, Black, DarkGray},
+                         Spot{634, 55, Black, Black}, Spot{636, 55, Blue, Black}, Spot{637, 55, Blue, Blue},
+                         Spot{600, 67, DarkGray, LightGray}, Spot{600, 68, Black, DarkGray},
+                         Spot{600, 69, Black, Black}, Spot{600, 71, Blue, Black}, Spot{600, 72, Blue, Blue},
+                         Spot{478, 44, LightGray, LightGray}}) {
+        EXPECT_EQ(pixel(down, s.x, s.y), s.down) << s.x << "," << s.y;
+        EXPECT_EQ(pixel(up, s.x, s.y), s.up) << s.x << "," << s.y;
+    }
+    // The red label at the same place in both pictures, at size 1 centred on (555, 55).
+    for (const Frame* f : std::initializer_list<const Frame*>{&down, &up}) {
+        int wrong = 0;
+        for (int y = 40; y <= 70; ++y)
+            for (int x = 474; x <= 635; ++x) wrong += (pixel(*f, x, y) == Red) != textInk("potenze", 527, 51, x, y);
+        EXPECT_EQ(wrong, 0);
+    }
+    // Colour, line and text settings come back; the fill stays solid light gray.
+    EXPECT_EQ(GetColor(), Yellow);
+    LineSettingsType line;
+    GetLineSettings(line);
+    EXPECT_EQ(line.lineStyle, DottedLn);
+    EXPECT_EQ(line.thickness, NormWidth);
+    TextSettingsType text;
+    GetTextSettings(text);
+    EXPECT_EQ(text.horiz, LeftText);
+    EXPECT_EQ(text.vert, TopText);
+    EXPECT_EQ(text.charSize, 2);
+    EXPECT_EQ(platform::canvas().fillColour, LightGray);
 }
 
 TEST(StartUpTest, InformationPageBesideTheMenu) {
@@ -77,6 +156,66 @@ TEST(StartUpTest, InformationPageBesideTheMenu) {
     }
 }
 
+// The whole work area against the page's texts drawn from the glyphs: every
+// character, blank and accented letter at its place, on cyan, nothing else.
+TEST(StartUpTest, InformationPageTextsToThePixel) {
+    struct Text {
+        const char* text;
+        int y, size, colour;
+        bool centred;
+    };
+    std::vector<Text> texts{
+        {"ITIS \"BRENTAVOLA\", QUISNEGRA", 10, 1, Black, true},
+        {"Indirizzo di Elettrotecnica ed Automazione", 30, 1, Black, true},
+        {"Programma di P. Oltravin, a.s. 1993/4", 50, 1, Black, true},
+        {"Motore Asincrono Trifase", 75, 2, Blue, true},
+        {"Rilievo delle caratteristiche", 95, 2, Blue, true},
+    };
+    const char* notes[] = {
+        "- La simulazione avviene  attraverso il modello riassunto",
+        "  nel DIAGRAMMA CIRCOLARE.  Esso \x8A tracciato  nella forma",
+        "  corretta, ovvero col centro adeguatamente rialzato,  al",
+        "  fine di correggere gli errori insiti nel modello stesso",
+        "  che in ogni caso sar\x85 tanto pi\x97  attendibile quanto pi\x97",
+        "  \x8A elevata la potenza di targa del motore.              ",
+        "- Fra i dati di targa da fornire vi \x8A la potenza nominale",
+        "  che costituisce la potenza meccanica resa dal motore in",
+        "  condizioni di assorbimento di corrente nominale.       ",
+        "- Sono da fornire i dati  di due diverse prove a vuoto in",
+        "  quanto il  programma  provvede alla  separazione  delle",
+        "  perdite meccaniche dalle perdite nel ferro. In entrambe",
+        "  le prove la potenza da fornire \x8A quella lorda assorbita",
+        "  dal motore  in quanto alla detrazione delle perdite per",
+        "  effetto joule provvede il programma.                   ",
+        "- La prova di  cortocircuito deve essere  riferita ad una",
+        "  corrente  inferiore od al pi\x97  uguale alla nominale, la",
+        "  potenza da fornire \x8A quella  lorda assorbita dal motore",
+        "  in quanto il  programma stesso provvede alla detrazione",
+        "  delle perdite nel ferro.                               ",
+        "- La resistenza da fornire \x8A quella di una fase statorica",
+        "  equivalente a stella ed alla temperatura di misura.    ",
+        "- I valori da fornire  devono essere tra di loro congrui,",
+        "  contrariamente si potrebbe interrompere il programma.",
+    };
+    for (int k = 0; k < 24; ++k) texts.push_back({notes[k], 120 + 15 * k, 1, Black, false});
+    const auto run = replay("shot start\n");
+    const Frame& f = run.shots.at("start");
+    Frame expected(640 * 480, Cyan);
+    for (const Text& t : texts) {
+        const std::string s = t.text;
+        const int width = 8 * t.size * static_cast<int>(s.size());
+        const int left = t.centred ? 235 - width / 2 : 2;
+        for (int y = t.y; y < t.y + 8 * t.size; ++y)
+            for (int x = left; x < left + width; ++x)
+                if (textInk(s, left, t.y, x, y, t.size)) expected[static_cast<std::size_t>(y) * 640 + x] = t.colour;
+    }
+    int wrong = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 470; ++x)
+            if (pixel(f, x, y) != pixel(expected, x, y) && ++wrong <= 5) ADD_FAILURE() << "pixel " << x << "," << y;
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST(StartUpTest, AccentedLettersComeFromTheFont) {
     // Line 2 "  nel DIAGRAMMA CIRCOLARE.  Esso è tracciato ...": è is character 33.
     const auto run = replay("shot start\n");
@@ -96,6 +235,46 @@ TEST(MenuTest, LockedButtonsDoNothingAtStartUp) {
     EXPECT_EQ(run.exitCode, 3);
     EXPECT_TRUE(run.tones.empty());
     EXPECT_EQ(run.shots.at("before"), run.shots.at("after"));
+    EXPECT_TRUE(platform::mouseDriver().pointerVisible());  // the menu goes on polling
+}
+
+struct ButtonCase {
+    int button;
+    char choice;  // menuChoice after the click, 0 when it is not taken
+};
+
+class StartUpButtonTest : public ::testing::TestWithParam<ButtonCase> {};
+
+// At start-up only buttons 1, 8 and 10 respond: one 100 ms tone, then the
+// 150 ms press, and the answer in menuChoice.
+TEST_P(StartUpButtonTest, OnlyEntryLoadAndExitRespond) {
+    const auto c = GetParam();
+    const auto run = replay(clickButton(c.button));
+    EXPECT_EQ(shell::menuChoice, c.choice);
+    EXPECT_EQ(run.exitCode, c.choice == 'u' ? 0 : 3);
+    if (c.choice == 0) {
+        EXPECT_TRUE(run.tones.empty());
+        return;
+    }
+    ASSERT_EQ(run.tones.size(), 1u);
+    EXPECT_EQ(run.tones[0].hz, 220);
+    EXPECT_EQ(run.tones[0].durationMs, 100u);
+    EXPECT_GE(platform::memory::clockMs(), run.tones[0].startMs + 250);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, StartUpButtonTest,
+                         ::testing::Values(ButtonCase{1, '1'}, ButtonCase{2, 0}, ButtonCase{3, 0}, ButtonCase{4, 0},
+                                           ButtonCase{5, 0}, ButtonCase{6, 0}, ButtonCase{7, 0}, ButtonCase{8, '8'},
+                                           ButtonCase{9, 0}, ButtonCase{10, 'u'}));
+
+// Once the data have passed the checks, button 7 draws the information page
+// again over what the data-entry screen left, and the menu beside it.
+TEST(MenuTest, InformationButtonRedrawsThePageOnceDataAreValid) {
+    const auto run = replay("shot start\n" + clickButton(1) + "key ESC\n" + clickButton(7) + "shot again\n");
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_EQ(run.tones.size(), 2u);
+    EXPECT_EQ(shell::menuChoice, '7');
+    EXPECT_EQ(run.shots.at("start"), run.shots.at("again"));
 }
 
 struct EdgeCase {
@@ -123,6 +302,7 @@ INSTANTIATE_TEST_SUITE_P(ExitButton, MenuEdgeTest,
 TEST(MenuTest, ExitButtonEndsWithCodeZeroAfterTheClickTone) {
     const auto run = replay(clickButton(10));
     EXPECT_EQ(run.exitCode, 0);
+    EXPECT_FALSE(platform::memory::displayOpen());  // the graphics mode is closed
     ASSERT_EQ(run.tones.size(), 1u);
     EXPECT_EQ(run.tones[0].hz, 220);
     EXPECT_EQ(run.tones[0].durationMs, 100u);
@@ -138,21 +318,38 @@ TEST(MenuTest, EveryScriptedClickReachesItsMenu) {
     EXPECT_EQ(motor::record.dataValid, 1);
 }
 
+// The button goes down above the buttons and the menu sees it held there
+// before the pointer reaches the exit button: taken without a new press.
 TEST(MenuTest, HoldingTheButtonWhileMovingOntoAButtonTakesIt) {
-    const auto run = replay("move 555 20\npress left\nmove 555 370\n");
+    const auto run = replay("move 555 20\npress left\nwait 10\nmove 555 370\n");
     EXPECT_EQ(run.exitCode, 0);
 }
 
+// The right button held down inside the exit button, for as long as the menu polls.
 TEST(MenuTest, RightButtonDoesNothing) {
-    const auto run = replay("move 555 370\npress right\nrelease right\n");
+    const auto run = replay("move 555 370\npress right\n");
     EXPECT_EQ(run.exitCode, 3);
     EXPECT_TRUE(run.tones.empty());
 }
 
+// The arrow with its hot spot (0, 0) at the starting position (470, 0),
+// clamped to the range's left edge x = 473: its outline begins one pixel
+// right of and below the hot spot, white inside.
 TEST(MenuTest, PointerStartsClampedIntoThePanel) {
     const auto run = replay("shot start\n");
+    EXPECT_EQ(platform::mouseDriver().x(), 473);
+    EXPECT_EQ(platform::mouseDriver().y(), 0);
     // Pointer shots are drawn only on request; the colour buffer never holds it.
     EXPECT_EQ(pixel(run.shots.at("start"), 474, 1), Blue);
+    const Frame withPointer = platform::memory::currentFrame(true);
+    EXPECT_EQ(pixel(withPointer, 473, 0), Blue);
+    EXPECT_EQ(pixel(withPointer, 473, 1), Blue);
+    for (int x : {474, 475, 476}) EXPECT_EQ(pixel(withPointer, x, 1), Black) << x;
+    EXPECT_EQ(pixel(withPointer, 474, 2), Black);
+    EXPECT_EQ(pixel(withPointer, 475, 2), White);
+    EXPECT_EQ(pixel(withPointer, 480, 2), Blue);
+    EXPECT_EQ(pixel(withPointer, 483, 10), White);  // row 10: cursor mask 3FE0, screen 800F
+    EXPECT_EQ(pixel(withPointer, 484, 10), Black);
 }
 
 struct DriverCase {
@@ -186,16 +383,42 @@ TEST(StartUpTest, NoMouseWaitsForAKeyAndLeavesItUnread) {
     EXPECT_EQ(run.exitCode, 3);  // still waiting for the key when the script ran out
     const auto withKey = replay("key a\n", platform::memory::Options{false, 3, false});
     EXPECT_EQ(withKey.exitCode, 2);
+    EXPECT_EQ(platform::queuedKeyCount(), 1);       // the key is not read
+    EXPECT_TRUE(platform::memory::displayOpen());  // nor is the graphics mode closed
 }
+
+struct BiosCase {
+    std::uint8_t videoMode, crtModeControl;
+    int modeSeenByReset;
+};
+
+class MouseResetBiosTest : public ::testing::TestWithParam<BiosCase> {};
+
+// In mode 7 with a CRT register other than 29h, the reset runs with the mode
+// byte set to 6, which is then put back to 7; otherwise nothing is touched.
+TEST_P(MouseResetBiosTest, MonochromeModeByteIsPretendedSixDuringTheReset) {
+    const auto c = GetParam();
+    platform::memory::reset();
+    platform::biosDataArea()[0x49] = c.videoMode;
+    platform::biosDataArea()[0x65] = c.crtModeControl;
+    EXPECT_EQ(shell::mouseReset(), 2);
+    EXPECT_EQ(platform::mouseDriver().videoModeAtReset(), c.modeSeenByReset);
+    EXPECT_EQ(platform::biosDataArea()[0x49], c.videoMode);
+    EXPECT_EQ(platform::biosDataArea()[0x65], c.crtModeControl);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, MouseResetBiosTest,
+                         ::testing::Values(BiosCase{7, 0x0A, 6}, BiosCase{7, 0x29, 7}, BiosCase{3, 0x29, 3},
+                                           BiosCase{3, 0x0A, 3}, BiosCase{6, 0x0A, 6}));
 
 TEST(StartUpTest, NoGraphicsPrintsThreeLinesAndEndsWithOne) {
     const auto run = replay("key a\n", platform::memory::Options{true, 3, true});
     EXPECT_EQ(run.exitCode, 1);
-    const std::string expectedStart = "Errore Grafico: ";
-    EXPECT_EQ(run.output.rfind(expectedStart, 0), 0u);
-    EXPECT_NE(run.output.find("\n(Probabilmente non \xC3\xA8 presente alcuna scheda grafica !)\n"
-                              "Interruzione del programma ...\n"),
-              std::string::npos);
+    EXPECT_EQ(run.output,
+              "Errore Grafico: Hardware grafico non rilevato\n"
+              "(Probabilmente non \xC3\xA8 presente alcuna scheda grafica !)\n"
+              "Interruzione del programma ...\n");
+    EXPECT_EQ(platform::queuedKeyCount(), 1);  // the key is not read
     EXPECT_TRUE(run.shots.empty() || run.shots.count("final") == 0);
 }
 
