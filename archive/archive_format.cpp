@@ -92,8 +92,10 @@ Image recordImage(const MotorRecord& r) {
     putReal(image, 156, r.seriesResistance);
     putReal(image, 162, r.seriesReactance);
     // The efficiency estimate is worked out from the record as it stands now.
-    // Before any model pass its divisor can be 0; encodeReal48 then writes a
-    // zero, since this filler is never read back.
+    // When its divisor is 0 (ratedPower and the losses all 0, or losses that
+    // cancel the rated power) the quotient is not finite: encodeReal48 writes
+    // a NaN as zero and an infinity as the largest magnitude, so the filler is
+    // still a valid 48-bit real. It is never read back.
     Real effEstimate =
         r.ratedPower / ((((r.ratedPower + r.ironLosses) + r.mechLosses) + r.copperLosses) / 0.995);
     putReal(image, 168, effEstimate);

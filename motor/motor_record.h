@@ -97,7 +97,7 @@ struct MotorRecord {
     Real xT = 0, yT = 0;
     Real maxTorque = 0;
 
-    // Entries 1 to 170; entry 0 is unused so that indices read as in the design.
+    // Entries 1 to 170; entry 0 is unused so that an entry's index is its number.
     std::array<CirclePoint, circlePointCount + 1> circlePoints{};
 };
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "model/motor_model.h"
 #include "motor/consistency_checks.h"
@@ -120,6 +121,25 @@ TEST(UncomputableStep, ZeroCopperLossInTheLockedRotorTest) {
     EXPECT_EQ(scratch.seriesResistance, 0);
     EXPECT_FALSE(model::computeMotorModel(r));
     EXPECT_EQ(r.errorCode, motor::uncomputableCode);
+}
+
+// The circle construction's own divisions by zero, each on data that the
+// equivalent circuit could give: the two measured points at the same height,
+// on the same vertical, or a short-circuit angle of 0 (no series reactance).
+TEST(UncomputableStep, CircleThroughDegeneratePoints) {
+    const std::pair<const char*, std::function<void(MotorRecord&)>> cases[] = {
+        {"ySc equal to y0", [](MotorRecord& r) { r.ySc = r.y0; }},
+        {"xSc equal to x0", [](MotorRecord& r) { r.xSc = r.x0; }},
+        {"phiSc 0", [](MotorRecord& r) { r.phiSc = 0; }},
+    };
+    for (const auto& [name, change] : cases) {
+        MotorRecord r;
+        motor::initSampleMotor(r);
+        ASSERT_TRUE(model::tryComputeEquivalentCircuit(r));
+        ASSERT_TRUE(model::tryBuildCircleDiagram(r));
+        change(r);
+        EXPECT_FALSE(model::tryBuildCircleDiagram(r)) << name;
+    }
 }
 
 // A failed division or root yields 0 instead of an infinity or a NaN, so no

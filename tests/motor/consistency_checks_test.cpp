@@ -3,6 +3,7 @@
 // that would also trip over the change (polePairs 10 against ratedSpeed 2935,
 // for instance) is kept satisfied by moving another field with it.
 #include "motor/consistency_checks.h"
+#include "motor/number_text.h"
 
 #include <gtest/gtest.h>
 
@@ -51,13 +52,26 @@ const std::vector<CheckCase> checkCases = {
     // Code 10: scPower / (scCurrent^2 * 3) = 0.8486 must exceed statorResistance
     {"statorResistance below sc resistance passes", {{statorResistanceNo, 0.84}}, 0},
     {"statorResistance above sc resistance fails", {{statorResistanceNo, 0.85}}, 10},
+    // Equality is a failure: scPower / (scCurrent^2 * 3) is exactly 0.5 here.
+    {"sc resistance equal to statorResistance fails",
+     {{scCurrentNo, 10}, {scVoltageNo, 40}, {scPowerNo, 150}, {statorResistanceNo, 0.5}}, 10},
+    {"sc resistance just above statorResistance passes",
+     {{scCurrentNo, 10}, {scVoltageNo, 40}, {scPowerNo, 150}, {statorResistanceNo, 0.4999}}, 0},
     // Code 9
     {"sc power factor below no-load one fails", {{scPowerNo, 400}, {statorResistanceNo, 0.3}}, 9},
+    // Half the voltage at twice the current: the same denominator bit for bit,
+    // so with the same power the two power factors are equal, which fails.
+    {"sc power factor equal to no-load one fails",
+     {{scVoltageNo, 190}, {scCurrentNo, 2 * roundToReal48(6.8)}, {scPowerNo, 777}}, 9},
+    {"sc power factor just above no-load one passes",
+     {{scVoltageNo, 190}, {scCurrentNo, 2 * roundToReal48(6.8)}, {scPowerNo, 778}}, 0},
     // Code 8, each alternative alone
     {"scVoltage equal to ratedVoltage fails", {{scVoltageNo, 380}, {scPowerNo, 3000}}, 8},
     {"scVoltage just below ratedVoltage passes", {{scVoltageNo, 379.9}, {scPowerNo, 3000}}, 0},
     {"scCurrent above ratedCurrent fails", {{scCurrentNo, 19.6}}, 8},
     {"sc power factor above 0.7 fails", {{scPowerNo, 1900}}, 8},
+    {"sc power factor exactly 0.7 passes", {{scPowerNo, 1.732 * 78.5 * 19.5 * 0.7}}, 0},
+    {"sc power factor just above 0.7 fails", {{scPowerNo, std::nextafter(1.732 * 78.5 * 19.5 * 0.7, inf)}}, 8},
     // Code 7, each alternative alone
     {"reducedCurrent equal to noLoadCurrent fails", {{reducedCurrentNo, 6.8}}, 7},
     {"reducedPower equal to noLoadPower fails", {{reducedPowerNo, 777}}, 7},
@@ -66,6 +80,11 @@ const std::vector<CheckCase> checkCases = {
     // Code 6: no-load power factor above 0.5, with both other tests raised along
     {"no-load power factor 0.514 fails", {{noLoadPowerNo, 2300}, {reducedPowerNo, 1600}, {scPowerNo, 1800}}, 6},
     {"no-load power factor 0.492 passes", {{noLoadPowerNo, 2200}, {reducedPowerNo, 1600}, {scPowerNo, 1800}}, 0},
+    {"no-load power factor exactly 0.5 passes",
+     {{noLoadPowerNo, 0.5 * (1.732 * 380 * roundToReal48(6.8))}, {reducedPowerNo, 1600}, {scPowerNo, 1800}}, 0},
+    {"no-load power factor just above 0.5 fails",
+     {{noLoadPowerNo, std::nextafter(0.5 * (1.732 * 380 * roundToReal48(6.8)), inf)}, {reducedPowerNo, 1600},
+      {scPowerNo, 1800}}, 6},
     // Code 5
     {"noLoadCurrent equal to ratedCurrent fails", {{noLoadCurrentNo, 19.5}}, 5},
     {"noLoadCurrent just below ratedCurrent passes", {{noLoadCurrentNo, 19.4}}, 0},
