@@ -1,6 +1,7 @@
 #include "shell/main_program.h"
 
 #include <array>
+#include <string>
 
 #include "archive/archive_dialog.h"
 #include "motor/data_entry.h"
@@ -42,6 +43,65 @@ const std::array<void (*)(), 10> menuOperation{
     archive::saveArchive,
 };
 
+// The twenty input fields of one data set.
+struct InputFields {
+    std::array<motor::Real, motor::fieldCount + 1> numbers{};
+    std::array<std::string, motor::fieldCount + 1> texts;
+};
+
+InputFields inputFieldsOf(motor::MotorRecord& r) {
+    InputFields f;
+    for (int field = 1; field <= motor::fieldCount; ++field) {
+        const auto k = static_cast<std::size_t>(field);
+        if (motor::isTextField(field))
+            f.texts[k] = motor::textField(r, field);
+        else
+            f.numbers[k] = motor::numericField(r, field);
+    }
+    return f;
+}
+
+void setInputFields(motor::MotorRecord& r, const InputFields& f) {
+    for (int field = 1; field <= motor::fieldCount; ++field) {
+        const auto k = static_cast<std::size_t>(field);
+        if (motor::isTextField(field))
+            motor::textField(r, field) = f.texts[k];
+        else
+            motor::numericField(r, field) = f.numbers[k];
+    }
+}
+
+// The input fields the data-entry form last handed to checks and a model that
+// passed. An archive loaded since then replaces the record's input fields but
+// not the results, which keep showing that earlier data set until the form is
+// left again; the result screens read some input fields too (the title
+// temperature, percentage bases, voltage and frequency of the operating
+// points), so while one runs it sees the fields its results were computed
+// from, not a mix of two motors.
+InputFields modelInputs;
+
+class ShowingModelInputs {
+public:
+    ShowingModelInputs() : current_(inputFieldsOf(motor::record)) { setInputFields(motor::record, modelInputs); }
+    ~ShowingModelInputs() { setInputFields(motor::record, current_); }
+    ShowingModelInputs(const ShowingModelInputs&) = delete;
+    ShowingModelInputs& operator=(const ShowingModelInputs&) = delete;
+
+private:
+    InputFields current_;
+};
+
+void runMenuChoice(char choice) {
+    const int button = choice - '0';
+    if (button >= 2 && button <= 6) {
+        const ShowingModelInputs shown;
+        menuOperation[static_cast<std::size_t>(button)]();
+        return;
+    }
+    menuOperation[static_cast<std::size_t>(button)]();
+    if (button == 1 && motor::record.dataValid == 1) modelInputs = inputFieldsOf(motor::record);
+}
+
 // Start-up failure lines are kept in the PC character set like every other
 // text of the program and converted for today's terminals.
 void writeLine(std::ostream& out, const std::string& cp437) { out << cp437ToUtf8(cp437) << '\n'; }
@@ -80,7 +140,7 @@ int mainLoop(std::ostream& out) {
     showInformation();
     runMenu();
     while (menuChoice != 'u') {
-        menuOperation[static_cast<std::size_t>(menuChoice - '0')]();
+        runMenuChoice(menuChoice);
         runMenu();
     }
     CloseGraph();
@@ -92,6 +152,7 @@ int mainLoop(std::ostream& out) {
 int runProgram(std::ostream& out) {
     menuChoice = 0;
     buttonState.fill(0);
+    modelInputs = InputFields{};
     try {
         return mainLoop(out);
     } catch (const ProgramExit& exit) {

@@ -207,6 +207,28 @@ TEST_F(ArchiveDialog, LoadReplacesTheInputFieldsAndNothingElse) {
     EXPECT_NE(r.radius, 0);
 }
 
+// After a load the results keep showing the data set they were computed from,
+// all of it: the title temperature and percentage bases too, not the loaded
+// fields; the loaded fields are back in the record once the screen is left.
+TEST_F(ArchiveDialog, ResultsAfterALoadShowTheEarlierDataSetWhole) {
+    const auto before = replay(validData + menuClick(2) + "shot results\n");
+    writeBytes("MATO", otherArchive());
+    const auto after = replay(validData + load("O") + menuClick(2) + "shot results\nkey ESC\n" + menuClick(4) +
+                              "shot torque\n");
+    // The work area and the prompt strip, left of the menu.
+    auto differences = [](const Frame& a, const Frame& b) {
+        int n = 0;
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 470; ++x) n += pixel(a, x, y) != pixel(b, x, y);
+        return n;
+    };
+    EXPECT_EQ(differences(before.shots.at("results"), after.shots.at("results")), 0);
+    EXPECT_EQ(motor::record.referenceTemp, 150);
+    EXPECT_EQ(motor::record.ratedPower, 18400);
+    const auto sample = replay(validData + menuClick(4) + "shot torque\n");
+    EXPECT_EQ(differences(sample.shots.at("torque"), after.shots.at("torque")), 0);
+}
+
 TEST_F(ArchiveDialog, EditedManufacturerSurvivesSaveAndLoad) {
     replay(menuClick(1) + "key DOWN DOWN DOWN DOWN DOWN DOWN\ntype ROSSI\nkey ENTER ESC\n" + save("R"));
     motor::MotorRecord r;
