@@ -141,8 +141,20 @@ TEST(CircleConstruction, EachStepDrawsOnlyAfterItsKey) {
     EXPECT_EQ(countColour(shot("s1"), 0, 0, 469, 430, platform::Magenta), 0);
     EXPECT_EQ(pixel(shot("s2"), m.X(motor::record.xSc), m.Y(motor::record.ySc)), platform::Magenta);
     EXPECT_EQ(readText(shot("s2"), 3, 40, 38, platform::Magenta), "Corrente assorbita col rotore bloccato");
-    // Step 6 draws the stator copper loss at start in black on the vertical of standstill.
+    // Step 3: both end pixels of each of the five black construction lines.
     const auto& r = motor::record;
+    const std::pair<Real, Real> constructionEnds[] = {
+        {r.x0, r.y0},   {r.xC + r.radius, r.y0},  // horizontal through the no-load point
+        {r.x0, r.y0},   {r.x0, r.geomAux},         // up to the short-circuit phasor
+        {r.x0, r.yC},   {1.05 * r.xC, r.yC},       // at the height of the centre
+        {r.x0, r.y0},   {r.xSc, r.ySc},            // the chord
+        {r.xMid, r.yMid}, {r.xC, r.yC},            // chord midpoint to centre
+    };
+    for (const auto& [x, y] : constructionEnds) {
+        EXPECT_NE(pixel(shot("s2"), m.X(x), m.Y(y)), Black) << x << ", " << y;
+        EXPECT_EQ(pixel(shot("s3"), m.X(x), m.Y(y)), Black) << x << ", " << y;
+    }
+    // Step 6 draws the stator copper loss at start in black on the vertical of standstill.
     const int lossX = m.X(r.xSc), lossY = (m.Y(r.y0) + m.Y(r.y0 + r.startStatorLossI)) / 2;
     EXPECT_EQ(pixel(shot("s5"), lossX, lossY), Cyan);
     EXPECT_EQ(pixel(shot("s6"), lossX, lossY), Black);

@@ -1,13 +1,17 @@
 // The mechanical characteristic on the in-memory machine: the fixed frame for
 // motors of any size, the curve and its dotted markers, the reading cursor
-// and its readout, asserted on the pixels of the picture.
+// and its readout, asserted on the pixels of the picture. Also the rounding
+// of values to pixels, and a motor whose values map far off the picture.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "plot_fixture.h"
+#include "screens/circle_diagram_screen.h"
 #include "screens/mechanical_screen.h"
 #include "screens/plot_frame.h"
+#include "screens/power_curves_screen.h"
+#include "screens/slip_pf_efficiency_screen.h"
 
 namespace {
 
@@ -265,3 +269,45 @@ TEST(MechanicalKeys, KeysQueuedBeforeOpeningActOnceThePictureIsComplete) {
 }
 
 }  // namespace
+
+// Pixels come from values by rounding halves away from zero, negative values
+// included; beyond +-30000 they are held there, so a line to a point far off
+// the picture is only clipped.
+TEST(PlotMapping, RoundsHalvesAwayFromZeroAndHoldsFarValues) {
+    const std::pair<Real, int> cases[] = {{2.5, 3},       {-2.5, -3},     {2.4999, 2},        {-0.5, -1},
+                                          {0.49, 0},      {29999.5, 30000}, {30000.4, 30000},   {1e12, 30000},
+                                          {-1e12, -30000}, {std::nan(""), -30000}};
+    for (const auto& [value, pixel] : cases) EXPECT_EQ(screens::roundPixel(value), pixel) << value;
+    const screens::PlotAxis slip{-0.25, 1.15, 465, 2};
+    EXPECT_EQ(slip.toPixel(1), 417);
+    EXPECT_EQ(slip.toPixel(6e6), 30000);
+}
+
+// A motor that passes every check but whose table has an entry with a torque
+// segment next to zero: its slip there is in the millions, far beyond the
+// range of a pixel coordinate. Every screen still draws, and both cursors
+// walk the whole arc and leave the picture as it was.
+TEST(FarOffMotor, ScreensDrawAndCursorsWalkThroughIt) {
+    prepareMotorFromTexts({"", " 2.955E+05", " 7.770E+03", " 3.332E+01", " 5.082E+01", " 7.000E+00",
+                           " 4.336E+02", "ASGEN", "00127609", "24/10/1992", " 1.040E+01", " 2.229E+04",
+                           " 6.440E+03", " 4.276E+00", " 1.005E+04", " 4.750E+03", " 1.644E+01",
+                           " 8.727E+04", " 4.392E+01", " 1.592E+01", " 7.500E+01"});
+    const Real slip30 = model::evaluateOperatingPoint(motor::record, 30).slip;
+    ASSERT_GT((slip30 + 0.25) * 465 / 1.4 + 2, 1e9);
+
+    EXPECT_TRUE(runScreen(screens::showMechanicalCharacteristic,
+                          "shot start\n" + keys("LEFT", 80) + "shot at30\n" + keys("LEFT", 31) +
+                              keys("RIGHT", 130) + keys("LEFT", 20) + "shot back\nkey ESC\n"));
+    EXPECT_EQ(countColour(shot("at30"), 0, 0, 469, 430, platform::LightMagenta), 0);  // the cross is off the picture
+    EXPECT_EQ(countDifferences(shot("back"), shot("start"), 0, 0, 639, 479), 0);
+    EXPECT_EQ(refusalTones(), 3);
+    EXPECT_FALSE(screens::cursorSaved());
+
+    EXPECT_TRUE(runScreen(screens::showCircleDiagram,
+                          keys("a", 7) + keys("RIGHT", 50) + keys("LEFT", 130) + "key ESC\n"));
+    EXPECT_FALSE(screens::cursorSaved());
+    EXPECT_TRUE(runScreen(screens::showSlipPfEfficiency, "key x\n"));
+    EXPECT_EQ(pixel(platform::memory::currentFrame(), 53, 401), Black);
+    EXPECT_TRUE(runScreen(screens::showPowerCurves, "key x\n"));
+    EXPECT_EQ(pixel(platform::memory::currentFrame(), 75, 401), Black);
+}

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -46,6 +47,28 @@ inline void prepareMotor(Real scale = 1) {
         auto& text = r.fieldText[static_cast<std::size_t>(i)];
         text = motor::scientificText(motor::numericField(r, i), 10);
         ASSERT_TRUE(motor::parseNumber(text, motor::numericField(r, i))) << text;
+    }
+    motor::checkMotorData(r);
+    ASSERT_EQ(r.dataValid, 1) << "rule " << r.errorCode;
+    ASSERT_TRUE(model::computeMotorModel(r));
+    platform::InitGraph();
+}
+
+// A motor typed into the form as the twenty field texts (entries 1 to 20,
+// entry 0 unused), with the checks passed and the model computed. A fresh
+// machine, graphics open.
+inline void prepareMotorFromTexts(const std::array<std::string, motor::fieldCount + 1>& texts) {
+    platform::memory::reset();
+    motor::record = motor::MotorRecord{};
+    auto& r = motor::record;
+    motor::initSampleMotor(r);
+    for (int i = 1; i <= motor::fieldCount; ++i) {
+        const auto& text = texts[static_cast<std::size_t>(i)];
+        r.fieldText[static_cast<std::size_t>(i)] = text;
+        if (motor::isTextField(i))
+            motor::textField(r, i) = text;
+        else
+            ASSERT_TRUE(motor::parseNumber(text, motor::numericField(r, i))) << text;
     }
     motor::checkMotorData(r);
     ASSERT_EQ(r.dataValid, 1) << "rule " << r.errorCode;
