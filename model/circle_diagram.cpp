@@ -2,31 +2,11 @@
 // lines, the rated and maximum-torque points and the table of 170 points.
 #include <cmath>
 
+#include "model/guarded_arithmetic.h"
 #include "model/motor_model.h"
 
 namespace model {
 namespace {
-
-// Division and square root that note a zero divisor or a negative argument
-// instead of producing an infinity or a NaN (see equivalent_circuit.cpp).
-struct GuardedArithmetic {
-    bool failed = false;
-
-    Real quotient(Real dividend, Real divisor) {
-        if (divisor == 0 || std::isnan(divisor)) {
-            failed = true;
-            return 0;
-        }
-        return dividend / divisor;
-    }
-    Real root(Real value) {
-        if (!(value >= 0)) {
-            failed = true;
-            return 0;
-        }
-        return std::sqrt(value);
-    }
-};
 
 // Fills entries first+1 .. last-1 at equal steps of x from entry `first`. Each
 // x is the one before it plus the step, so rounding adds up along the segment

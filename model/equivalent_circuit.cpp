@@ -2,34 +2,10 @@
 // circle diagram, step by step in the order the model defines them.
 #include <cmath>
 
+#include "model/guarded_arithmetic.h"
 #include "model/motor_model.h"
 
 namespace model {
-namespace {
-
-// Division and square root that note a zero divisor or a negative argument
-// instead of producing an infinity or a NaN. Data that pass every consistency
-// rule can still reach these cases; the caller then reports code 13.
-struct GuardedArithmetic {
-    bool failed = false;
-
-    Real quotient(Real dividend, Real divisor) {
-        if (divisor == 0 || std::isnan(divisor)) {
-            failed = true;
-            return 0;
-        }
-        return dividend / divisor;
-    }
-    Real root(Real value) {
-        if (!(value >= 0)) {
-            failed = true;
-            return 0;
-        }
-        return std::sqrt(value);
-    }
-};
-
-}  // namespace
 
 bool tryComputeEquivalentCircuit(MotorRecord& r) {
     GuardedArithmetic g;
