@@ -249,15 +249,6 @@ TEST(CircleConstruction, EscDoesNotLeaveBeforeTheReadingPhase) {
 }
 
 // Cursor moves from entry 81: where it ends and how many refusal tones it gave.
-struct MoveCase {
-    const char* name;
-    std::string script;
-    int entry;
-    int tones;
-};
-
-void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
-
 class CircleCursor : public ::testing::TestWithParam<MoveCase> {};
 
 TEST_P(CircleCursor, MovesClampsAndBeeps) {

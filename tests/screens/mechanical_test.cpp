@@ -173,15 +173,6 @@ TEST_P(SlipTorqueReadout, ShowsSlipAndTorqueOfTheEntry) {
 
 INSTANTIATE_TEST_SUITE_P(Entries, SlipTorqueReadout, ::testing::Values(1, 2, 20, 90, 110, 129, 130));
 
-struct MoveCase {
-    const char* name;
-    std::string script;
-    int entry;
-    int tones;
-};
-
-void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
-
 class MechanicalCursor : public ::testing::TestWithParam<MoveCase> {};
 
 TEST_P(MechanicalCursor, MovesClampsAndBeeps) {

@@ -150,6 +150,17 @@ inline bool inkAt(const Frame& f, int x, int y, const std::string& text, int ink
     return true;
 }
 
+// A cursor walk: the keys, the entry the cursor must end on and the number of
+// refusal tones on the way.
+struct MoveCase {
+    const char* name;
+    std::string script;
+    int entry;
+    int tones;
+};
+
+inline void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
+
 // Pixels of colour `c` in the rectangle, both corners included.
 inline int countColour(const Frame& f, int x1, int y1, int x2, int y2, int c) {
     int n = 0;
