@@ -5,6 +5,7 @@
 
 #include "platform/backend.h"
 #include "platform/canvas.h"
+#include "platform/click_release.h"
 #include "platform/cp437.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
@@ -129,11 +130,10 @@ bool mouseLineNext() {
 bool feed(backend::Wait why) {
     Machine& m = machine();
     bool changed = false;
-    // A click's button comes up once the program has read the position and the
-    // button after the press (three status calls cover both readings whichever
-    // of them came first), or as soon as it waits for keys instead.
+    // A click's button comes up by the one rule of click_release.h, or as soon
+    // as the program waits for keys instead.
     if (m.releasePending &&
-        (why != backend::Wait::mousePoll || mouseDriver().statusCalls() >= m.statusCallsAtPress + 3)) {
+        (why != backend::Wait::mousePoll || releaseDue(mouseDriver().statusCalls(), m.statusCallsAtPress))) {
         mouseDriver().hostButton(0, false);
         m.releasePending = false;
         changed = true;
@@ -201,8 +201,8 @@ void reset(const Options& options) {
     canvas().reset();
     clearKeyQueue();
     mouseDriver().install(options.mousePresent, options.mouseButtons);
-    biosDataArea()[0x49] = 3;
-    biosDataArea()[0x65] = 0x29;
+    biosDataArea()[biosVideoMode] = 3;
+    biosDataArea()[biosCrtModeControl] = 0x29;
 }
 
 bool appendScript(const std::string& text, std::string& error) {

@@ -20,8 +20,8 @@ void int33(MouseRegisters& regs) {
 std::array<std::uint8_t, 256>& biosDataArea() {
     static std::array<std::uint8_t, 256> area = [] {
         std::array<std::uint8_t, 256> a{};
-        a[0x49] = 3;     // video mode: 80x25 colour text
-        a[0x65] = 0x29;  // CRT mode-control register as colour text mode sets it
+        a[biosVideoMode] = 3;          // 80x25 colour text
+        a[biosCrtModeControl] = 0x29;  // as colour text mode sets it
         return a;
     }();
     return area;
@@ -44,7 +44,7 @@ void MouseDriver::interrupt33(MouseRegisters& regs) {
         case 0:  // reset and status
             regs.ax = 0xFFFF;
             regs.bx = static_cast<std::uint16_t>(buttonCount_);
-            videoModeAtReset_ = biosDataArea()[0x49];
+            videoModeAtReset_ = biosDataArea()[biosVideoMode];
             hideCount_ = -1;
             xMin_ = 0, xMax_ = screenWidth - 1, yMin_ = 0, yMax_ = screenHeight - 1;
             x_ = screenWidth / 2, y_ = screenHeight / 2;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace platform {
@@ -83,8 +84,12 @@ MouseDriver& mouseDriver();
 // blocks briefly when nothing has changed, so a polling loop does not spin.
 void int33(MouseRegisters& regs);
 
-// The BIOS data area (segment 40h), 256 bytes. Offset 49h holds the video
-// mode, 65h the CRT mode-control register copy. Starts as in colour text mode.
+// The BIOS data area (segment 40h), 256 bytes. Starts as in colour text mode
+// (mode 3, mode-control 29h).
 std::array<std::uint8_t, 256>& biosDataArea();
+// Offsets in it: the current video mode byte, and the copy of the CRT
+// mode-control register the BIOS keeps.
+constexpr std::size_t biosVideoMode = 0x49;
+constexpr std::size_t biosCrtModeControl = 0x65;
 
 }  // namespace platform

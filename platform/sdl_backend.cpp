@@ -21,6 +21,7 @@
 
 #include "platform/backend.h"
 #include "platform/canvas.h"
+#include "platform/click_release.h"
 #include "platform/key_mapping.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
@@ -86,9 +87,8 @@ struct Window {
     // key): its text event, if the system sends one, is not a second key.
     bool swallowText = false;
 
-    // A button release is held back until the program has polled the press
-    // twice (the menu reads position and button in two calls), so a quick
-    // click is never lost between two polls.
+    // A button release is held back by the rule of click_release.h, so a
+    // quick click is never lost between two polls.
     std::array<bool, 3> releasePending{};
     std::array<std::uint64_t, 3> statusCallsAtPress{};
 };
@@ -253,7 +253,7 @@ void releaseDueButtons(Wait why) {
     Window& w = win();
     for (std::size_t b = 0; b < w.releasePending.size(); ++b) {
         if (!w.releasePending[b]) continue;
-        if (why == Wait::mousePoll && mouseDriver().statusCalls() < w.statusCallsAtPress[b] + 2) continue;
+        if (why == Wait::mousePoll && !releaseDue(mouseDriver().statusCalls(), w.statusCallsAtPress[b])) continue;
         mouseDriver().hostButton(static_cast<int>(b), false);
         w.releasePending[b] = false;
     }
@@ -325,8 +325,7 @@ bool handleEvent(const SDL_Event& event, Wait why) {
                 mouseDriver().hostButton(b, true);
                 w.releasePending[index] = false;
                 w.statusCallsAtPress[index] = mouseDriver().statusCalls();
-            } else if (why == Wait::mousePoll &&
-                       mouseDriver().statusCalls() < w.statusCallsAtPress[index] + 2) {
+            } else if (why == Wait::mousePoll && !releaseDue(mouseDriver().statusCalls(), w.statusCallsAtPress[index])) {
                 w.releasePending[index] = true;
             } else {
                 mouseDriver().hostButton(b, false);

@@ -31,9 +31,6 @@ constexpr std::array<std::uint8_t, 64> packShape() {
     return bytes;
 }
 
-// BIOS data area offsets of the video mode byte and the CRT mode-control copy.
-constexpr std::size_t biosVideoMode = 0x49;
-constexpr std::size_t biosCrtModeControl = 0x65;
 
 MouseRegisters call(std::uint16_t function, std::uint16_t bx = 0, std::uint16_t cx = 0, std::uint16_t dx = 0) {
     MouseRegisters regs{function, bx, cx, dx, nullptr};
@@ -51,10 +48,10 @@ std::uint8_t mouseReset() {
     // CRT register shows it is not really the monochrome text mode.
     auto& bios = platform::biosDataArea();
     MouseRegisters regs{};
-    if (bios[biosVideoMode] == 7 && bios[biosCrtModeControl] != 0x29) {
-        bios[biosVideoMode] = 6;
+    if (bios[platform::biosVideoMode] == 7 && bios[platform::biosCrtModeControl] != 0x29) {
+        bios[platform::biosVideoMode] = 6;
         regs = call(0);
-        bios[biosVideoMode] = 7;
+        bios[platform::biosVideoMode] = 7;
     } else {
         regs = call(0);
     }

@@ -399,12 +399,12 @@ class MouseResetBiosTest : public ::testing::TestWithParam<BiosCase> {};
 TEST_P(MouseResetBiosTest, MonochromeModeByteIsPretendedSixDuringTheReset) {
     const auto c = GetParam();
     platform::memory::reset();
-    platform::biosDataArea()[0x49] = c.videoMode;
-    platform::biosDataArea()[0x65] = c.crtModeControl;
+    platform::biosDataArea()[platform::biosVideoMode] = c.videoMode;
+    platform::biosDataArea()[platform::biosCrtModeControl] = c.crtModeControl;
     EXPECT_EQ(shell::mouseReset(), 2);
     EXPECT_EQ(platform::mouseDriver().videoModeAtReset(), c.modeSeenByReset);
-    EXPECT_EQ(platform::biosDataArea()[0x49], c.videoMode);
-    EXPECT_EQ(platform::biosDataArea()[0x65], c.crtModeControl);
+    EXPECT_EQ(platform::biosDataArea()[platform::biosVideoMode], c.videoMode);
+    EXPECT_EQ(platform::biosDataArea()[platform::biosCrtModeControl], c.crtModeControl);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, MouseResetBiosTest,
