@@ -11,7 +11,7 @@ PACKAGES = cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev googlet
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps build build-asan run test bench clean
+.PHONY: all deps build build-asan run test bench golden-update clean
 
 all: build
 
@@ -45,6 +45,11 @@ test: build build-asan
 
 bench: build
 	./$(BUILD)/tests/asincrono_bench
+
+# Rewrites the golden pictures of tests/golden/references on purpose: look at
+# every changed picture before committing it.
+golden-update: build
+	cd $(BUILD)/tests && ASINCRONO_GOLDEN_UPDATE=1 ./golden_tests
 
 clean:
 	rm -rf $(BUILD) $(BUILD_ASAN)
