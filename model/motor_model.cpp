@@ -7,25 +7,10 @@
 
 #include "model/motor_model.h"
 #include "motor/consistency_checks.h"
+#include "motor/record_fields.h"
 
 namespace model {
 namespace {
-
-// The 48-bit real has an exponent byte with bias 129 (0 meaning zero) and a
-// 39-bit fraction: its values lie between 2^-128 and 2^126 * (2 - 2^-39).
-const Real smallestReal48 = std::ldexp(1.0, -128);
-const Real largestReal48 = std::ldexp(2.0 - std::ldexp(1.0, -39), 126);
-
-std::array<Real, 40> computedFields(const MotorRecord& r) {
-    return {r.ironLosses,     r.mechLosses,       r.noLoadPf,        r.shuntResistance, r.shuntReactance,
-            r.seriesResistance, r.seriesReactance, r.copperLosses,   r.scVoltageRated,  r.startCurrent,
-            r.scPf,           r.effEstimate,      r.phi0,            r.phiSc,           r.x0,
-            r.y0,             r.xSc,              r.ySc,             r.startStatorLossI, r.powerScale,
-            r.torqueScale,    r.startTorque,      r.xMid,            r.yMid,            r.xC,
-            r.yC,             r.radius,           r.geomAux,         r.powerLineSlope,  r.torqueLineSlope,
-            r.xN,             r.yN,               r.ratedPf,         r.ratedTorque,     r.ratedOutputPower,
-            r.ratedSpeedCalc, r.ratedEfficiency,  r.xT,              r.yT,              r.maxTorque};
-}
 
 bool allFit(std::initializer_list<Real> values) {
     for (Real v : values)
@@ -38,8 +23,8 @@ bool allFit(std::initializer_list<Real> values) {
 // axis (the power factor divides by y), no zero torque segment where the slip
 // divides by it, and texts of their fixed widths.
 bool screensCanShow(const MotorRecord& r) {
-    for (Real v : computedFields(r))
-        if (!fitsReal48(v)) return false;
+    for (const motor::ComputedQuantity& quantity : motor::computedQuantities)
+        if (!fitsReal48(r.*quantity.member)) return false;
     if (!(r.radius > 0 && r.maxTorque > 0 && r.startCurrent > 0)) return false;
     for (int i = 1; i <= motor::circlePointCount; ++i) {
         const CirclePoint p = r.circlePoints[i];
@@ -56,11 +41,6 @@ bool screensCanShow(const MotorRecord& r) {
 }
 
 }  // namespace
-
-bool fitsReal48(Real value) {
-    const Real size = std::fabs(value);
-    return value == 0 || (size >= smallestReal48 && size <= largestReal48);
-}
 
 bool computeMotorModel(MotorRecord& r) {
     MotorRecord scratch = r;

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "motor/motor_record.h"
+#include "motor/real48.h"
 
 namespace model {
 
@@ -39,9 +40,8 @@ bool tryBuildCircleDiagram(MotorRecord& r);
 // `r` left as they were. On success dataValid and errorCode are not touched.
 bool computeMotorModel(MotorRecord& r);
 
-// True for 0 and for every finite value a 48-bit real can hold
-// (about 2.9E-39 to 1.7E+38 in size), so that its texts keep their widths.
-bool fitsReal48(Real value);
+// Every value the model commits fits the archives' 48-bit real.
+using motor::fitsReal48;
 
 // Height of the power line and of the torque line above the x axis at x.
 Real powerLineHeight(const MotorRecord& r, Real x);

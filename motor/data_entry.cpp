@@ -8,6 +8,7 @@
 #include "motor/consistency_checks.h"
 #include "motor/motor_record.h"
 #include "motor/number_text.h"
+#include "motor/record_fields.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 
@@ -17,41 +18,23 @@ using namespace platform;
 
 namespace {
 
-// The form's fixed texts: text, font size, x and y in the work area.
-struct FormText {
+// The form's headings: text, x and y in the work area, at size 2.
+struct Heading {
     const char* text;
-    int size;
     int x;
     int y;
 };
 
-// The label of field 10 stands at y = 182 while its value stands at 180.
-const FormText formText[] = {
-    {"DATI DI TARGA", 2, 130, 1},
-    {"potenza nominale [W]   :", 1, 2, 20},
-    {"tensione nominale [V]  :", 1, 2, 35},
-    {"corrente nominale [A]  :", 1, 2, 50},
-    {"frequenza [Hz]         :", 1, 2, 65},
-    {"coppie polari          :", 1, 2, 80},
-    {"velocita' [giri/min]   :", 1, 2, 95},
-    {"costruttore            :", 1, 2, 110},
-    {"N\xF8 matricola           :", 1, 2, 125},
-    {"precedente verifica    :", 1, 2, 140},
-    {"PROVA A VUOTO (V nominale)", 2, 25, 158},
-    {"corrente assorbita [A] :", 1, 2, 182},
-    {"potenza assorbita [W]  :", 1, 2, 195},
-    {"PROVA A VUOTO (V < nominale)", 2, 10, 221},
-    {"tensione di prova [V]  :", 1, 2, 255},
-    {"corrente assorbita [A] :", 1, 2, 270},
-    {"potenza assorbita [W]  :", 1, 2, 285},
-    {"PROVA IN CORTOCIRCUITO", 2, 55, 310},
-    {"tensione di prova [V]  :", 1, 2, 345},
-    {"corrente assorbita [A] :", 1, 2, 360},
-    {"potenza assorbita [W]  :", 1, 2, 375},
-    {"res. ohm. stat. a y [\xEA]:", 1, 2, 390},
-    {"temperat. misura [\xF8" "C]  :", 1, 2, 405},
-    {"temperat. conven. [\xF8" "C] :", 1, 2, 420},
+const Heading heading[] = {
+    {"DATI DI TARGA", 130, 1},
+    {"PROVA A VUOTO (V nominale)", 25, 158},
+    {"PROVA A VUOTO (V < nominale)", 10, 221},
+    {"PROVA IN CORTOCIRCUITO", 55, 310},
 };
+
+// Each field's label stands at x = 2 on its field's row, but that of field 10
+// stands at y = 182 while its value stands at 180.
+int labelRow(int field) { return field == 10 ? 182 : fieldRow[static_cast<std::size_t>(field)]; }
 
 // x of a number's text and of a plain text: a formatted number starts with a
 // blank, so both put their first visible character in the same column.
@@ -109,11 +92,10 @@ void drawForm() {
     SetFillStyle(SolidFill, Cyan);
     Bar(0, 0, 469, 430);
     SetColor(Black);
-    for (const FormText& t : formText) {
-        SetTextStyle(DefaultFont, HorizDir, t.size);
-        OutTextXY(t.x, t.y, t.text);
-    }
+    SetTextStyle(DefaultFont, HorizDir, 2);
+    for (const Heading& h : heading) OutTextXY(h.x, h.y, h.text);
     SetTextStyle(DefaultFont, HorizDir, 1);
+    for (int f = 1; f <= fieldCount; ++f) OutTextXY(2, labelRow(f), inputField(f).label);
 
     for (int f = 1; f <= fieldCount; ++f) {
         if (isTextField(f)) {

@@ -1,6 +1,7 @@
 #include "motor/motor_record.h"
 
 #include "motor/number_text.h"
+#include "motor/record_fields.h"
 
 #include <cassert>
 
@@ -33,40 +34,16 @@ void initSampleMotor(MotorRecord& r) {
     r.referenceTemp = roundToReal48(75);
 }
 
+bool isTextField(int field) { return inputField(field).kind == FieldKind::text; }
+
 Real& numericField(MotorRecord& r, int field) {
-    switch (field) {
-        case 1: return r.ratedPower;
-        case 2: return r.ratedVoltage;
-        case 3: return r.ratedCurrent;
-        case 4: return r.frequency;
-        case 5: return r.polePairs;
-        case 6: return r.ratedSpeed;
-        case 10: return r.noLoadCurrent;
-        case 11: return r.noLoadPower;
-        case 12: return r.reducedVoltage;
-        case 13: return r.reducedCurrent;
-        case 14: return r.reducedPower;
-        case 15: return r.scVoltage;
-        case 16: return r.scCurrent;
-        case 17: return r.scPower;
-        case 18: return r.statorResistance;
-        case 19: return r.measureTemp;
-        case 20: return r.referenceTemp;
-        default: break;
-    }
-    assert(false && "numericField: not a numeric field number");
-    return r.ratedPower;
+    assert(field >= 1 && field <= fieldCount && !isTextField(field) && "numericField: not a numeric field number");
+    return r.*inputField(field).realMember;
 }
 
 std::string& textField(MotorRecord& r, int field) {
-    switch (field) {
-        case 7: return r.manufacturer;
-        case 8: return r.serialNumber;
-        case 9: return r.lastTestDate;
-        default: break;
-    }
-    assert(false && "textField: not a text field number");
-    return r.manufacturer;
+    assert(field >= 1 && field <= fieldCount && isTextField(field) && "textField: not a text field number");
+    return r.*inputField(field).textMember;
 }
 
 }  // namespace motor

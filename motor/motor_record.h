@@ -12,11 +12,12 @@
 #include <cstdint>
 #include <string>
 
+#include "motor/real48.h"
+
 namespace motor {
 
-// Every number of the model. A double holds all of the 39-bit fraction of the
-// 48-bit real the archives store.
-using Real = double;
+// Every number of the model is a Real (motor/real48.h): a double, which holds
+// all of the 39-bit fraction of the 48-bit real the archives store.
 
 // One point of the circle diagram plane, in amperes: x is the lagging reactive
 // component of the line current, y the active component.
@@ -109,8 +110,8 @@ extern MotorRecord record;
 void initSampleMotor(MotorRecord& r);
 inline void initSampleMotor() { initSampleMotor(record); }
 
-// Fields 7, 8 and 9 are texts; all others are numbers.
-constexpr bool isTextField(int field) { return field >= 7 && field <= 9; }
+// Fields 7, 8 and 9 are texts; all others are numbers (motor/record_fields.h).
+bool isTextField(int field);
 
 // The numeric input field with that number (1..20, not 7..9).
 Real& numericField(MotorRecord& r, int field);

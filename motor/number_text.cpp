@@ -1,5 +1,7 @@
 #include "motor/number_text.h"
 
+#include "motor/real48.h"
+
 #include <cassert>
 #include <charconv>
 #include <cmath>
@@ -10,11 +12,6 @@
 namespace motor {
 
 namespace {
-
-// Smallest and largest magnitude a 48-bit real holds: exponent bytes 1 and
-// 255 with bias 129, and a 39-bit fraction below the implicit leading 1.
-const Real real48Min = std::ldexp(1.0, 1 - 129);
-const Real real48Max = std::ldexp(2.0 - std::ldexp(1.0, -39), 255 - 129);
 
 // glibc prints the exact decimal value of a double when asked for enough
 // digits, correctly rounded (half to even) at the last digit printed. We ask
@@ -196,11 +193,12 @@ Real roundToReal48(Real value) {
     if (!std::isfinite(value) || value == 0) return value;
     int exponent = 0;
     Real mantissa = std::frexp(value, &exponent);  // 0.5 <= |mantissa| < 1
-    // 40 significant bits: the implicit 1 and the 39-bit fraction. nearbyint
+    // The implicit 1 and the fraction's bits are significant. nearbyint
     // rounds halves to even in the default rounding mode, as IEEE does.
-    Real rounded = std::ldexp(std::nearbyint(std::ldexp(mantissa, 40)), exponent - 40);
-    if (std::fabs(rounded) < real48Min) return 0;
-    if (std::fabs(rounded) > real48Max) return std::copysign(HUGE_VAL, value);
+    constexpr int significantBits = real48FractionBits + 1;
+    Real rounded = std::ldexp(std::nearbyint(std::ldexp(mantissa, significantBits)), exponent - significantBits);
+    if (std::fabs(rounded) < smallestReal48) return 0;
+    if (std::fabs(rounded) > largestReal48) return std::copysign(HUGE_VAL, value);
     return rounded;
 }
 

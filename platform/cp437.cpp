@@ -7,6 +7,16 @@ namespace platform {
 
 namespace {
 
+// What the PC font draws for the control bytes 0 to 31: byte 0 is blank.
+constexpr std::array<char16_t, 32> controlSymbols{
+    0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
+    0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
+    0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
+    0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,
+};
+// Byte 127, the house.
+constexpr char16_t deleteSymbol = 0x2302;
+
 // Unicode code points of bytes 128 to 255.
 constexpr std::array<char16_t, 128> upperHalf{
     0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,
@@ -46,6 +56,9 @@ int unicodeToCp437(char32_t cp) {
     if (cp < 0x80) return static_cast<int>(cp);
     for (std::size_t i = 0; i < upperHalf.size(); ++i)
         if (upperHalf[i] == cp) return static_cast<int>(128 + i);
+    for (std::size_t i = 1; i < controlSymbols.size(); ++i)
+        if (controlSymbols[i] == cp) return static_cast<int>(i);
+    if (cp == deleteSymbol) return 127;
     switch (cp) {  // look-alikes that keyboards and editors produce
         case 0x03B2: return 225;  // beta, drawn as sharp s
         case 0x2126: return 234;  // ohm sign
@@ -57,6 +70,8 @@ int unicodeToCp437(char32_t cp) {
 }
 
 char32_t cp437ToUnicode(unsigned char byte) {
+    if (byte < controlSymbols.size()) return controlSymbols[byte];
+    if (byte == 127) return deleteSymbol;
     if (byte < 0x80) return byte;
     return upperHalf[byte - 128];
 }
