@@ -74,6 +74,5 @@ bool tryBuildCircleDiagram(MotorRecord& r) {
     return !g.failed;
 }
 
-void buildCircleDiagram(MotorRecord& r) { (void)tryBuildCircleDiagram(r); }
 
 }  // namespace model

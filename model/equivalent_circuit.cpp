@@ -58,6 +58,5 @@ bool tryComputeEquivalentCircuit(MotorRecord& r) {
     return !g.failed;
 }
 
-void computeEquivalentCircuit(MotorRecord& r) { (void)tryComputeEquivalentCircuit(r); }
 
 }  // namespace model

@@ -19,19 +19,15 @@ using motor::CirclePoint;
 using motor::MotorRecord;
 using motor::Real;
 
+// The two steps of the model, each saying whether every division had a
+// non-zero divisor and every square root a non-negative argument. A failed
+// operation yields 0 and the step goes on, so no infinity or NaN comes from
+// it; the fields written are then meaningless and must not be committed.
 // Losses, equivalent-circuit parameters, the no-load and short-circuit points,
-// the scales and the starting torque. Precondition: checkMotorData passed.
-void computeEquivalentCircuit(MotorRecord& r);
-
-// Raised centre, radius, power and torque lines, rated and maximum-torque
-// points and the 170 entries of circlePoints. Runs after computeEquivalentCircuit.
-void buildCircleDiagram(MotorRecord& r);
-
-// The same two steps, saying whether every division had a non-zero divisor and
-// every square root a non-negative argument. A failed operation yields 0 and
-// the step goes on, so no infinity or NaN comes from it; the fields written
-// are then meaningless and must not be committed.
+// the scales and the starting torque (precondition: checkMotorData passed):
 bool tryComputeEquivalentCircuit(MotorRecord& r);
+// Raised centre, radius, power and torque lines, rated and maximum-torque
+// points and the 170 entries of circlePoints, after the step above:
 bool tryBuildCircleDiagram(MotorRecord& r);
 
 // Runs both steps on a scratch copy and commits the results into `r` only when

@@ -67,24 +67,23 @@ void SetTextJustify(int horiz, int vert) {
 }
 void GetTextSettings(TextSettingsType& settings) { settings = canvas().textSettings; }
 void OutTextXY(int x, int y, const std::string& text) { canvas().outText(x, y, text); }
-int TextWidth(const std::string& text) { return 8 * canvas().textSettings.charSize * static_cast<int>(text.size()); }
-int TextHeight(const std::string& /*text*/) { return 8 * canvas().textSettings.charSize; }
 
 unsigned ImageSize(int x1, int y1, int x2, int y2) { return canvas().imageSize(x1, y1, x2, y2); }
 void GetImage(int x1, int y1, int x2, int y2, void* bitmap) { canvas().getImage(x1, y1, x2, y2, bitmap); }
 void PutImage(int x, int y, const void* bitmap, int /*op*/) { canvas().putImage(x, y, bitmap); }
 
-GraphicsStateSaver::GraphicsStateSaver()
+GraphicsStateSaver::GraphicsStateSaver(Fill fill)
     : viewPort_(canvas().viewPort),
       colour_(canvas().colour),
       fillColour_(canvas().fillColour),
+      fill_(fill),
       line_(canvas().lineSettings),
       text_(canvas().textSettings) {}
 
 GraphicsStateSaver::~GraphicsStateSaver() {
     canvas().viewPort = viewPort_;
     canvas().colour = colour_;
-    canvas().fillColour = fillColour_;
+    if (fill_ == Fill::restore) canvas().fillColour = fillColour_;
     canvas().lineSettings = line_;
     canvas().textSettings = text_;
 }

@@ -115,9 +115,6 @@ void GetTextSettings(TextSettingsType& settings);
 // anchored by the justification: left/top puts the top-left corner at (x, y),
 // centre/centre the text's centre, centre/top the middle of its top edge.
 void OutTextXY(int x, int y, const std::string& text);
-// Width and height in pixels of `text` at the current size.
-int TextWidth(const std::string& text);
-int TextHeight(const std::string& text);
 
 // Bytes needed by GetImage for the rectangle, both corners included.
 unsigned ImageSize(int x1, int y1, int x2, int y2);
@@ -130,10 +127,12 @@ constexpr int NormalPut = 0;
 void PutImage(int x, int y, const void* bitmap, int op);
 
 // Saves viewport, colours, line and text settings on construction and puts
-// them back when it goes out of scope.
+// them back when it goes out of scope; the fill colour too unless told to
+// leave it as the drawing left it.
 class GraphicsStateSaver {
 public:
-    GraphicsStateSaver();
+    enum class Fill { restore, keep };
+    explicit GraphicsStateSaver(Fill fill = Fill::restore);
     ~GraphicsStateSaver();
     GraphicsStateSaver(const GraphicsStateSaver&) = delete;
     GraphicsStateSaver& operator=(const GraphicsStateSaver&) = delete;
@@ -142,6 +141,7 @@ private:
     ViewPortType viewPort_;
     int colour_;
     int fillColour_;
+    Fill fill_;
     LineSettingsType line_;
     TextSettingsType text_;
 };

@@ -7,6 +7,8 @@
 
 namespace screens {
 
+using motor::MotorRecord;
+
 namespace {
 
 struct CircleWindow {
@@ -16,8 +18,7 @@ struct CircleWindow {
 
 // The world window in amperes: the x axis fills columns 2 to 467 and the
 // y axis rows 428 up to 200, whatever the size of the motor.
-CircleWindow circleWindow() {
-    const auto& r = motor::record;
+CircleWindow circleWindow(const MotorRecord& r) {
     CircleWindow w;
     w.x.vMin = -(2 * r.radius) / 50;
     w.x.vMax = ((2 * r.radius) + r.x0) + (2 * r.radius) / 10;
@@ -59,16 +60,14 @@ void drawAxes(const CircleWindow& w) {
     prompt({"", "", "Premi un tasto per continuare la costruzione ... "});
 }
 
-void drawPhasors(const CircleWindow& w) {
-    const auto& r = motor::record;
+void drawPhasors(const MotorRecord& r, const CircleWindow& w) {
     caption(platform::LightRed, 25, "Corrente assorbita a vuoto");
     worldLine(w, 0, 0, r.x0, r.y0);
     caption(platform::Magenta, 40, "Corrente assorbita col rotore bloccato");
     worldLine(w, 0, 0, r.xSc, r.ySc);
 }
 
-void drawConstructionLines(const CircleWindow& w) {
-    const auto& r = motor::record;
+void drawConstructionLines(const MotorRecord& r, const CircleWindow& w) {
     platform::SetColor(platform::Black);
     worldLine(w, r.x0, r.y0, r.xC + r.radius, r.y0);  // horizontal through the no-load point
     worldLine(w, r.x0, r.y0, r.x0, r.geomAux);        // up to the short-circuit phasor
@@ -77,21 +76,19 @@ void drawConstructionLines(const CircleWindow& w) {
     worldLine(w, r.xMid, r.yMid, r.xC, r.yC);         // chord midpoint to centre
 }
 
-void drawCircle(const CircleWindow& w) {
-    const auto& p = motor::record.circlePoints;
+void drawCircle(const MotorRecord& r, const CircleWindow& w) {
+    const auto& p = r.circlePoints;
     caption(platform::Yellow, 55, "Diagramma circolare");
     for (int k = 2; k <= motor::circlePointCount; ++k) worldLine(w, p[k - 1].x, p[k - 1].y, p[k].x, p[k].y);
 }
 
-void drawPowerLine(const CircleWindow& w) {
-    const auto& r = motor::record;
+void drawPowerLine(const MotorRecord& r, const CircleWindow& w) {
     caption(platform::Blue, 70, "Retta delle potenze rese");
     const Real end = r.xC + r.radius;
     worldLine(w, r.x0, r.y0, end, model::powerLineHeight(r, end));
 }
 
-void drawTorqueLine(const CircleWindow& w) {
-    const auto& r = motor::record;
+void drawTorqueLine(const MotorRecord& r, const CircleWindow& w) {
     caption(platform::Brown, 85, "Retta delle coppie");
     platform::SetColor(platform::Black);
     worldLine(w, r.xSc, r.y0, r.xSc, r.y0 + r.startStatorLossI);  // stator copper loss at start
@@ -100,29 +97,22 @@ void drawTorqueLine(const CircleWindow& w) {
     worldLine(w, r.x0, r.y0, end, model::torqueLineHeight(r, end));
 }
 
-void drawRatedCurrent(const CircleWindow& w) {
-    const auto& r = motor::record;
+void drawRatedCurrent(const MotorRecord& r, const CircleWindow& w) {
     caption(platform::White, 100, "Corrente nominale");
     worldLine(w, 0, 0, r.xN, r.yN);
-    drawLegend(130);
+    drawLegend(r, 130);
     prompt({"", "", "Premi un tasto per leggere il diagramma circolare ... "});
 }
 
-std::pair<int, int> circleCursorCentre(int entry) {
-    const CircleWindow w = circleWindow();
-    const auto& p = motor::record.circlePoints[static_cast<std::size_t>(entry)];
+std::pair<int, int> circleCursorCentre(const MotorRecord& r, int entry) {
+    const CircleWindow w = circleWindow(r);
+    const auto& p = r.circlePoints[static_cast<std::size_t>(entry)];
     return {w.x.toPixel(p.x), w.y.toPixel(p.y)};
 }
 
 }  // namespace
 
-void drawCursor(int entry) {
-    const auto [px, py] = circleCursorCentre(entry);
-    drawCursorAt(px, py);
-}
-
-void showCircleReadout(int entry) {
-    const auto& r = motor::record;
+void showCircleReadout(const MotorRecord& r, int entry) {
     const model::OperatingPoint op = model::evaluateOperatingPoint(r, entry);
     std::string speed = motor::scientificText(op.speed, 10);
     std::string efficiency = motor::fixedText(op.efficiency, 7, 4);
@@ -135,7 +125,7 @@ void showCircleReadout(int entry) {
         efficiency = " 0.0000";
     }
     platform::SetFillStyle(platform::SolidFill, platform::Cyan);
-    platform::Bar(0, 0, 469, 120);
+    platform::Bar(0, 0, workRight, 120);
     platform::SetColor(platform::Black);
     platform::OutTextXY(3, 5, "Corrente assorbita [A] = " + motor::scientificText(op.current, 10));
     platform::OutTextXY(3, 20, "Fattore di potenza = " + motor::fixedText(op.powerFactor, 7, 4));
@@ -146,26 +136,26 @@ void showCircleReadout(int entry) {
     platform::OutTextXY(3, 95, "rendimento = " + efficiency);
 }
 
-void showCircleDiagram() {
-    const CircleWindow w = circleWindow();
+void showCircleDiagram(const MotorRecord& r) {
+    const CircleWindow w = circleWindow(r);
     drawAxes(w);
     waitForStep();
-    drawPhasors(w);
+    drawPhasors(r, w);
     waitForStep();
-    drawConstructionLines(w);
+    drawConstructionLines(r, w);
     waitForStep();
-    drawCircle(w);
+    drawCircle(r, w);
     waitForStep();
-    drawPowerLine(w);
+    drawPowerLine(r, w);
     waitForStep();
-    drawTorqueLine(w);
+    drawTorqueLine(r, w);
     waitForStep();
-    drawRatedCurrent(w);
+    drawRatedCurrent(r, w);
     waitForStep();
     prompt({"Usa i tasti con le frecce per muovere il cursore, leggi",
             "in alto le corrispondenti caratteristiche del motore.",
             "Per tornare al menu premi il tasto ESC. "});
-    readWithCursor(81, circleCursorCentre, showCircleReadout);
+    readWithCursor(r, 81, circleCursorCentre, showCircleReadout);
     platform::SetLineStyle(platform::SolidLn, 0, platform::NormWidth);
 }
 

@@ -2,7 +2,7 @@
 // read with a cursor that walks the motor arc from the no-load point (entry 1)
 // to standstill (entry 130).
 //
-// Usage: showCircleDiagram() from the menu while dataValid is 1; it returns on
+// Usage: showCircleDiagram(record) from the menu while dataValid is 1; it returns on
 // ESC in the reading phase and leaves the picture, the cross and the last
 // readout in the work area (viewport the work area, lines solid).
 #pragma once
@@ -11,16 +11,12 @@
 
 namespace screens {
 
-// The whole screen: construction steps 1 to 7, then the reading phase.
-void showCircleDiagram();
-
-// Saves the block under the pixel of circlePoints[entry] (entry 1..130) in the
-// diagram's mapping and draws the cross there. eraseCursor (plot_frame.h)
-// puts the block back.
-void drawCursor(int entry);
+// The whole screen for the record: construction steps 1 to 7, then the
+// reading phase.
+void showCircleDiagram(const motor::MotorRecord& r);
 
 // The operating point of entry 1..130 in the panel at the top of the work
 // area, rows 0 to 120, over the step captions.
-void showCircleReadout(int entry);
+void showCircleReadout(const motor::MotorRecord& r, int entry);
 
 }  // namespace screens

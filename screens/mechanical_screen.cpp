@@ -7,6 +7,8 @@
 
 namespace screens {
 
+using motor::MotorRecord;
+
 namespace {
 
 struct TorqueWindow {
@@ -16,14 +18,14 @@ struct TorqueWindow {
 
 // Slip from -0.25 to 1.15 across, torque from -maxTorque/10 to 1.2 maxTorque
 // up: the frame is the same for every motor.
-TorqueWindow torqueWindow() {
+TorqueWindow torqueWindow(const MotorRecord& r) {
     TorqueWindow w;
     w.slip.vMin = -0.25;
     w.slip.vMax = 1.15;
     w.slip.span = 465;
     w.slip.origin = 2;
-    w.torque.vMin = -motor::record.maxTorque / 10;
-    w.torque.vMax = motor::record.maxTorque * 1.2;
+    w.torque.vMin = -r.maxTorque / 10;
+    w.torque.vMax = r.maxTorque * 1.2;
     w.torque.span = -308;
     w.torque.origin = 428;
     return w;
@@ -43,15 +45,14 @@ void slipLabel(const TorqueWindow& w, Real slip) {
     platform::OutTextXY(w.slip.toPixel(slip) - 6, w.torque.toPixel(0) + 3, motor::fixedText(slip, 7, 4));
 }
 
-std::pair<int, int> slipTorqueCentre(int entry) {
-    const TorqueWindow w = torqueWindow();
-    const model::OperatingPoint op = model::evaluateOperatingPoint(motor::record, entry);
+std::pair<int, int> slipTorqueCentre(const MotorRecord& r, int entry) {
+    const TorqueWindow w = torqueWindow(r);
+    const model::OperatingPoint op = model::evaluateOperatingPoint(r, entry);
     return {w.slip.toPixel(op.slip), w.torque.toPixel(op.torque)};
 }
 
-void drawCharacteristic() {
-    const auto& r = motor::record;
-    const TorqueWindow w = torqueWindow();
+void drawCharacteristic(const MotorRecord& r) {
+    const TorqueWindow w = torqueWindow(r);
     const int x0 = w.slip.toPixel(0);
     const int yZero = w.torque.toPixel(0);
     const int yLabel = w.torque.toPixel(1.17 * r.maxTorque);
@@ -95,7 +96,7 @@ void drawCharacteristic() {
     slipLabel(w, maxTorqueSlip);
     platform::SetLineStyle(platform::SolidLn, 0, platform::NormWidth);
 
-    drawLegend(50);
+    drawLegend(r, 50);
     drawPromptStrip({"Usa i tasti con le frecce per muovere il cursore, leggi",
                      "in alto le corrispondenti caratteristiche del motore.",
                      "Per tornare al menu premi il tasto ESC. "});
@@ -104,8 +105,7 @@ void drawCharacteristic() {
 
 }  // namespace
 
-void showSlipTorqueReadout(int entry) {
-    const auto& r = motor::record;
+void showSlipTorqueReadout(const MotorRecord& r, int entry) {
     const model::OperatingPoint op = model::evaluateOperatingPoint(r, entry);
     std::string slip;
     if (entry == model::noLoadEntry) {
@@ -127,9 +127,9 @@ void showSlipTorqueReadout(int entry) {
     platform::OutTextXY(3, 20, "Coppia [Nm] = " + motor::scientificText(op.torque, 10));
 }
 
-void showMechanicalCharacteristic() {
-    drawCharacteristic();
-    readWithCursor(110, slipTorqueCentre, showSlipTorqueReadout);
+void showMechanicalCharacteristic(const MotorRecord& r) {
+    drawCharacteristic(r);
+    readWithCursor(r, 110, slipTorqueCentre, showSlipTorqueReadout);
     platform::SetLineStyle(platform::SolidLn, 0, platform::NormWidth);
 }
 

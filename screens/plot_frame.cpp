@@ -12,11 +12,6 @@ namespace screens {
 
 namespace {
 
-constexpr int workRight = 469;
-constexpr int workBottom = 430;
-constexpr int stripTop = 431;
-constexpr int stripBottom = 479;
-constexpr std::array<int, 3> promptRow{5, 20, 35};
 constexpr int firstEntry = 1;
 constexpr int lastEntry = motor::motorRegionEnd;
 constexpr int cursorArm = 9;     // the cross reaches 9 pixels each way
@@ -41,8 +36,6 @@ int roundPixel(Real value) {
     return static_cast<int>(r);
 }
 
-void useWorkArea() { platform::SetViewPort(0, 0, workRight, workBottom, true); }
-
 void startPlot() {
     useWorkArea();
     platform::SetFillStyle(platform::SolidFill, platform::Cyan);
@@ -53,22 +46,8 @@ void startPlot() {
     platform::SetTextJustify(platform::LeftText, platform::TopText);
 }
 
-void drawPromptStrip(const std::array<std::string, 3>& lines) {
-    platform::SetViewPort(0, stripTop, workRight, stripBottom, true);
-    platform::SetFillStyle(platform::SolidFill, platform::Blue);
-    platform::Bar(0, 0, workRight, stripBottom - stripTop);
-    platform::SetColor(platform::Cyan);
-    platform::SetLineStyle(platform::SolidLn, 0, platform::NormWidth);
-    platform::Line(workRight, 0, workRight, stripBottom - stripTop);
-    platform::SetColor(platform::Yellow);
-    platform::SetTextStyle(platform::DefaultFont, platform::HorizDir, 1);
-    platform::SetTextJustify(platform::LeftText, platform::TopText);
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        if (!lines[i].empty()) platform::OutTextXY(2, promptRow[i], lines[i]);
-}
-
-void drawLegend(int top) {
-    const auto& text = motor::record.fieldText;
+void drawLegend(const motor::MotorRecord& r, int top) {
+    const auto& text = r.fieldText;
     platform::SetColor(platform::White);
     platform::OutTextXY(3, top, "V = " + text[2] + " [Volt] costante");
     platform::OutTextXY(3, top + 15, "f = " + text[4] + " [Hz] costante");
@@ -86,8 +65,8 @@ void drawUpArrowhead(int tipX, int tipY) {
     platform::Line(tipX + 5, tipY + 5, tipX, tipY);
 }
 
-void drawCurrentFrame(const PlotAxis& current, const PlotAxis& level, const std::string& unit) {
-    const auto& r = motor::record;
+void drawCurrentFrame(const motor::MotorRecord& r, const PlotAxis& current, const PlotAxis& level,
+                      const std::string& unit) {
     const int xZero = current.toPixel(0);
     const int xEnd = current.toPixel(current.vMax);
     const int yZero = level.toPixel(0);
@@ -122,10 +101,10 @@ void drawCurrentCurve(const PlotAxis& current, const PlotAxis& level,
                        level.toPixel(values[k]));
 }
 
-void finishCurveScreen(const std::array<CurveName, 3>& names) {
+void finishCurveScreen(const motor::MotorRecord& r, const std::array<CurveName, 3>& names) {
     constexpr std::array<int, 3> nameRow{40, 60, 75};
     platform::SetLineStyle(platform::SolidLn, 0, platform::NormWidth);
-    drawLegend(30);
+    drawLegend(r, 30);
     for (std::size_t i = 0; i < names.size(); ++i) {
         platform::SetColor(names[i].colour);
         platform::OutTextXY(300, nameRow[i], names[i].text);
@@ -133,12 +112,6 @@ void finishCurveScreen(const std::array<CurveName, 3>& names) {
     drawPromptStrip({"", "", "Per tornare al menu premi un tasto ... "});
     // Whatever key it is, and one already waiting ends the screen at once.
     platform::ReadKey();
-}
-
-void refuseBeep() {
-    platform::Sound(220);
-    platform::Delay(400);
-    platform::NoSound();
 }
 
 void drawCursorAt(int px, int py) {
@@ -165,27 +138,27 @@ void discardCursor() { cursorBackground.pixels.reset(); }
 
 bool cursorSaved() { return cursorBackground.pixels != nullptr; }
 
-void readWithCursor(int firstIndex, CursorCentre centre, CursorReadout readout) {
+void readWithCursor(const motor::MotorRecord& r, int firstIndex, CursorCentre centre, CursorReadout readout) {
     int cursorIndex = firstIndex;
     auto place = [&] {
-        const auto [px, py] = centre(cursorIndex);
+        const auto [px, py] = centre(r, cursorIndex);
         drawCursorAt(px, py);
-        readout(cursorIndex);
+        readout(r, cursorIndex);
     };
     place();
     for (;;) {
         // The 0 before a scan code is ignored like any other code, so the
         // letters K, M, H and P act as the arrows do.
         const std::uint8_t k = platform::ReadKey();
-        if (k == platform::scanUp || k == platform::scanDown) refuseBeep();
+        if (k == platform::scanUp || k == platform::scanDown) refusalTone();
         if (k == platform::scanLeft || k == platform::scanRight) {
             cursorIndex += k == platform::scanLeft ? -1 : 1;
             if (cursorIndex < firstEntry) {
-                refuseBeep();
+                refusalTone();
                 cursorIndex = firstEntry;
             }
             if (cursorIndex > lastEntry) {
-                refuseBeep();
+                refusalTone();
                 cursorIndex = lastEntry;
             }
             eraseCursor();

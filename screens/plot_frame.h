@@ -1,6 +1,7 @@
 // What the four plot screens share: the value-to-pixel mapping of an axis,
-// the work area and prompt strip, the legend of the constant conditions, the
-// refusal tone, and the reading cursor with the one pixel block it saves.
+// the legend of the constant conditions, and the reading cursor with the one
+// pixel block it saves. The work area, prompt strip and refusal tone are
+// those of screen_frame.h.
 //
 // Usage: on entry a screen builds one PlotAxis per axis from its window and
 // maps values with toPixel. The cursor screens bracket every cursor position
@@ -13,6 +14,7 @@
 #include <utility>
 
 #include "motor/motor_record.h"
+#include "screens/screen_frame.h"
 
 namespace screens {
 
@@ -33,21 +35,14 @@ struct PlotAxis {
     int toPixel(Real v) const { return roundPixel((v - vMin) * span / (vMax - vMin) + origin); }
 };
 
-// Work area (0,0)-(469,430) as the clipping viewport.
-void useWorkArea();
 // Work area as viewport, filled solid cyan, colour black, solid thin lines,
 // 8x8 font at size 1 anchored top-left.
 void startPlot();
 
-// Prompt strip (0,431)-(469,479) as viewport: solid blue, cyan line down its
-// right edge, then `lines` in yellow at x = 2 on y = 5, 20 and 35 (empty texts
-// are skipped). The strip stays the viewport.
-void drawPromptStrip(const std::array<std::string, 3>& lines);
-
 // The white legend of the constant conditions at x = 3, four lines 15 pixels
 // apart from `top`, with the field texts of the rated voltage, frequency and
-// reference temperature.
-void drawLegend(int top);
+// reference temperature of the record.
+void drawLegend(const motor::MotorRecord& r, int top);
 
 // Arrowheads: to a tip at the right end of a horizontal axis, and to the tip
 // at the top of a vertical axis, each two lines of 5 pixels by 5.
@@ -61,7 +56,8 @@ void drawUpArrowhead(int tipX, int tipY);
 // crossing; then, dotted, the markers of the no-load, rated and starting
 // currents from Y(level.vMax) down to the axis with their values (6:2, 6:1,
 // 6:2) below it. The line style is left dotted.
-void drawCurrentFrame(const PlotAxis& current, const PlotAxis& level, const std::string& unit);
+void drawCurrentFrame(const motor::MotorRecord& r, const PlotAxis& current, const PlotAxis& level,
+                      const std::string& unit);
 
 // A polyline of 129 segments through the points (X(I(k)), Y(v(k))) of entries
 // k = 1 to 130, in the current colour and line style.
@@ -76,10 +72,7 @@ struct CurveName {
     int colour;
     const char* text;
 };
-void finishCurveScreen(const std::array<CurveName, 3>& names);
-
-// The refusal tone: 220 Hz for 400 ms.
-void refuseBeep();
+void finishCurveScreen(const motor::MotorRecord& r, const std::array<CurveName, 3>& names);
 
 // Saves the 21x21 block centred on (px, py) and draws the light-magenta cross
 // over it. A block still saved from before is dropped first, so only one
@@ -93,9 +86,9 @@ void discardCursor();
 // Whether a block is saved at the moment.
 bool cursorSaved();
 
-// Cursor centre of an entry (1..130) and the readout of an entry.
-using CursorCentre = std::pair<int, int> (*)(int entry);
-using CursorReadout = void (*)(int entry);
+// Cursor centre of an entry (1..130) of the record and the readout of an entry.
+using CursorCentre = std::pair<int, int> (*)(const motor::MotorRecord& r, int entry);
+using CursorReadout = void (*)(const motor::MotorRecord& r, int entry);
 
 // The reading phase of the circle diagram and the mechanical characteristic:
 // the cursor starts on `firstEntry`; left and right arrow codes (75, 77) move
@@ -103,6 +96,6 @@ using CursorReadout = void (*)(int entry);
 // 80) only beep; ESC returns, leaving the cross on the picture. Other codes,
 // the 0 before a scan code included, are ignored. The viewport must be the
 // work area.
-void readWithCursor(int firstEntry, CursorCentre centre, CursorReadout readout);
+void readWithCursor(const motor::MotorRecord& r, int firstEntry, CursorCentre centre, CursorReadout readout);
 
 }  // namespace screens

@@ -21,8 +21,7 @@ void powerMarker(const PlotAxis& current, const PlotAxis& power, Real fromCurren
 
 }  // namespace
 
-void showPowerCurves() {
-    const auto& r = motor::record;
+void showPowerCurves(const motor::MotorRecord& r) {
     // The absorbed power at the top of the circle sets the vertical range, the
     // starting current the horizontal one: the frame is the same for every motor.
     const Real topPower = ((r.yC + r.radius) * 1.732) * r.ratedVoltage;
@@ -42,7 +41,7 @@ void showPowerCurves() {
     }
 
     startPlot();
-    drawCurrentFrame(current, power, "[Watt]");
+    drawCurrentFrame(r, current, power, "[Watt]");
 
     platform::SetLineStyle(platform::SolidLn, 0, platform::NormWidth);
     platform::SetColor(platform::Yellow);
@@ -59,7 +58,7 @@ void showPowerCurves() {
     powerMarker(current, power, r.startCurrent,
                 ((r.ySc - ((r.xSc - r.x0) * r.torqueLineSlope + r.y0)) * 1.732) * r.ratedVoltage);
 
-    finishCurveScreen({{{platform::Yellow, "potenza assorbita"},
+    finishCurveScreen(r, {{{platform::Yellow, "potenza assorbita"},
                         {platform::LightRed, "potenza trasmessa"},
                         {platform::Blue, "potenza resa"}}});
 }

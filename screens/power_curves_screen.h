@@ -2,13 +2,15 @@
 // from no load to standstill, with dotted markers at the no-load, rated and
 // starting currents and at the powers of the two ends.
 //
-// Usage: showPowerCurves() from the menu while dataValid is 1; it draws, reads
+// Usage: showPowerCurves(record) from the menu while dataValid is 1; it draws, reads
 // one key (one already waiting ends it as soon as the picture is done) and
 // returns with the prompt strip as the viewport.
 #pragma once
 
+#include "motor/motor_record.h"
+
 namespace screens {
 
-void showPowerCurves();
+void showPowerCurves(const motor::MotorRecord& r);
 
 }  // namespace screens

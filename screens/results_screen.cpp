@@ -3,12 +3,13 @@
 #include <string>
 
 #include "motor/motor_record.h"
-#include "motor/data_entry.h"
 #include "motor/number_text.h"
 #include "motor/record_fields.h"
 #include "motor/result_rows.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "screens/data_entry_screen.h"
+#include "screens/screen_frame.h"
 
 namespace screens {
 
@@ -28,31 +29,34 @@ constexpr int nameplateFields = 9;
 constexpr int firstResultY = 180;
 constexpr int resultSpacing = 15;
 
+// The table reaches below the work area; its prompt has a strip of one line.
+constexpr int resultsStripTop = 461;
+
 }  // namespace
 
-void showResultsScreen() {
-    const MotorRecord& r = motor::record;
-
-    SetViewPort(0, 461, 469, 479, true);
+void showResultsScreen(const MotorRecord& r) {
+    // A one-line strip of its own below the table, rows 461 to 479. The bar
+    // and the line reach beyond it and are clipped.
+    SetViewPort(0, resultsStripTop, workRight, stripBottom, true);
     SetFillStyle(SolidFill, Blue);
-    Bar(0, 0, 469, 479);
+    Bar(0, 0, workRight, stripBottom);
     SetColor(Cyan);
-    Line(469, 0, 469, 19);
+    Line(workRight, 0, workRight, 19);
     SetColor(Yellow);
     SetTextStyle(DefaultFont, HorizDir, 1);
     SetTextJustify(LeftText, TopText);
     OutTextXY(2, 5, "Torna al menu principale col tasto ESC.");
 
-    SetViewPort(0, 0, 469, 460, true);
+    SetViewPort(0, 0, workRight, resultsStripTop - 1, true);
     SetFillStyle(SolidFill, Cyan);
-    Bar(0, 0, 469, 479);
+    Bar(0, 0, workRight, stripBottom);
     SetColor(Black);
     SetTextStyle(DefaultFont, HorizDir, 2);
     OutTextXY(130, 2, "DATI DI TARGA");
 
     SetTextStyle(DefaultFont, HorizDir, 1);
     for (int field = 1; field <= nameplateFields; ++field) {
-        const int y = motor::fieldRow[static_cast<std::size_t>(field)];
+        const int y = fieldRow[static_cast<std::size_t>(field)];
         OutTextXY(2, y, motor::inputField(field).label);
         OutTextXY(motor::isTextField(field) ? 210 : 202, y, r.fieldText[static_cast<std::size_t>(field)]);
     }

@@ -13,8 +13,7 @@ using Samples = std::array<Real, motor::motorRegionEnd + 1>;
 
 }  // namespace
 
-void showSlipPfEfficiency() {
-    const auto& r = motor::record;
+void showSlipPfEfficiency(const motor::MotorRecord& r) {
     // Current from -startCurrent/10 to 1.1 startCurrent across, per unit from
     // -0.1 to 1.1 up: the frame is the same for every motor.
     const PlotAxis current{-r.startCurrent * 0.1, r.startCurrent * 1.1, 452, 15};
@@ -32,7 +31,7 @@ void showSlipPfEfficiency() {
     }
 
     startPlot();
-    drawCurrentFrame(current, level, "");
+    drawCurrentFrame(r, current, level, "");
     const int xZero = current.toPixel(0);
     platform::Line(xZero, level.toPixel(1), current.toPixel(r.startCurrent), level.toPixel(1));
     platform::OutTextXY(xZero - 10, level.toPixel(1) - 3, "1");
@@ -53,7 +52,7 @@ void showSlipPfEfficiency() {
     platform::Line(current.toPixel(r.startCurrent), level.toPixel(r.scPf), xZero, level.toPixel(r.scPf));
     platform::OutTextXY(xZero - 50, level.toPixel(r.scPf) - 3, motor::fixedText(r.scPf, 6, 3));
 
-    finishCurveScreen({{{platform::Yellow, "scorrimento"},
+    finishCurveScreen(r, {{{platform::Yellow, "scorrimento"},
                         {platform::LightRed, "fattore di potenza"},
                         {platform::Blue, "rendimento"}}});
 }

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/graphics.h"
+#include "screens/screen_frame.h"
 
 namespace shell {
 
@@ -42,9 +43,9 @@ const std::array<const char*, 24> noteLines{
 }  // namespace
 
 void showInformation() {
-    SetViewPort(0, 0, 469, 479, true);
+    SetViewPort(0, 0, screens::workRight, screens::stripBottom, true);
     SetFillStyle(SolidFill, Cyan);
-    Bar(0, 0, 469, 479);
+    Bar(0, 0, screens::workRight, screens::stripBottom);
     SetTextStyle(DefaultFont, HorizDir, 1);
     SetTextJustify(CenterText, TopText);
     SetColor(Black);

@@ -3,14 +3,14 @@
 #include <array>
 #include <string>
 
-#include "archive/archive_dialog.h"
-#include "motor/data_entry.h"
 #include "motor/motor_record.h"
 #include "platform/cp437.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/program_exit.h"
+#include "screens/archive_dialogs.h"
 #include "screens/circle_diagram_screen.h"
+#include "screens/data_entry_screen.h"
 #include "screens/mechanical_screen.h"
 #include "screens/power_curves_screen.h"
 #include "screens/results_screen.h"
@@ -23,83 +23,34 @@ namespace shell {
 
 using namespace platform;
 
-char menuChoice = 0;
-
 namespace {
 
-// The operation behind each of the buttons 1 to 9; button 10 ends the program.
-// The menu itself knows only these names and which of them respond while the
-// data are not valid.
-const std::array<void (*)(), 10> menuOperation{
-    nullptr,
-    motor::enterMotorData,
-    screens::showResultsScreen,
-    screens::showCircleDiagram,
-    screens::showMechanicalCharacteristic,
-    screens::showSlipPfEfficiency,
-    screens::showPowerCurves,
-    showInformation,
-    archive::loadArchive,
-    archive::saveArchive,
-};
+// The record as it was when the data-entry form last handed it to checks and
+// a model that passed: the results and the input fields they were computed
+// from. An archive loaded since then replaces the input fields of the
+// program's record but not the results, which keep showing that earlier data
+// set until the form is left again; the result screens read some input fields
+// too (the title temperature, percentage bases, voltage and frequency of the
+// operating points), so they are shown this record, not a mix of two motors.
+motor::MotorRecord modelled;
 
-// The twenty input fields of one data set.
-struct InputFields {
-    std::array<motor::Real, motor::fieldCount + 1> numbers{};
-    std::array<std::string, motor::fieldCount + 1> texts;
-};
-
-InputFields inputFieldsOf(motor::MotorRecord& r) {
-    InputFields f;
-    for (int field = 1; field <= motor::fieldCount; ++field) {
-        const auto k = static_cast<std::size_t>(field);
-        if (motor::isTextField(field))
-            f.texts[k] = motor::textField(r, field);
-        else
-            f.numbers[k] = motor::numericField(r, field);
+// Runs the operation behind button 1 to 9 on the program's record.
+void runMenuChoice(int button, motor::MotorRecord& record) {
+    switch (button) {
+        case 1:
+            screens::enterMotorData(record);
+            if (record.dataValid == 1) modelled = record;
+            return;
+        case 2: screens::showResultsScreen(modelled); return;
+        case 3: screens::showCircleDiagram(modelled); return;
+        case 4: screens::showMechanicalCharacteristic(modelled); return;
+        case 5: screens::showSlipPfEfficiency(modelled); return;
+        case 6: screens::showPowerCurves(modelled); return;
+        case 7: showInformation(); return;
+        case 8: screens::loadArchive(record); return;
+        case 9: screens::saveArchive(record); return;
+        default: break;
     }
-    return f;
-}
-
-void setInputFields(motor::MotorRecord& r, const InputFields& f) {
-    for (int field = 1; field <= motor::fieldCount; ++field) {
-        const auto k = static_cast<std::size_t>(field);
-        if (motor::isTextField(field))
-            motor::textField(r, field) = f.texts[k];
-        else
-            motor::numericField(r, field) = f.numbers[k];
-    }
-}
-
-// The input fields the data-entry form last handed to checks and a model that
-// passed. An archive loaded since then replaces the record's input fields but
-// not the results, which keep showing that earlier data set until the form is
-// left again; the result screens read some input fields too (the title
-// temperature, percentage bases, voltage and frequency of the operating
-// points), so while one runs it sees the fields its results were computed
-// from, not a mix of two motors.
-InputFields modelInputs;
-
-class ShowingModelInputs {
-public:
-    ShowingModelInputs() : current_(inputFieldsOf(motor::record)) { setInputFields(motor::record, modelInputs); }
-    ~ShowingModelInputs() { setInputFields(motor::record, current_); }
-    ShowingModelInputs(const ShowingModelInputs&) = delete;
-    ShowingModelInputs& operator=(const ShowingModelInputs&) = delete;
-
-private:
-    InputFields current_;
-};
-
-void runMenuChoice(char choice) {
-    const int button = choice - '0';
-    if (button >= 2 && button <= 6) {
-        const ShowingModelInputs shown;
-        menuOperation[static_cast<std::size_t>(button)]();
-        return;
-    }
-    menuOperation[static_cast<std::size_t>(button)]();
-    if (button == 1 && motor::record.dataValid == 1) modelInputs = inputFieldsOf(motor::record);
 }
 
 // Start-up failure lines are kept in the PC character set like every other
@@ -133,16 +84,14 @@ int startGraphics(std::ostream& out) {
 }
 
 int mainLoop(std::ostream& out) {
+    motor::MotorRecord& record = motor::record;
     mouseKind = mouseReset();
-    motor::initSampleMotor();
+    motor::initSampleMotor(record);
     if (const int code = startGraphics(out); code != 0) return code;
-    motor::record.dataValid = 0;
+    record.dataValid = 0;
     showInformation();
-    runMenu();
-    while (menuChoice != 'u') {
-        runMenuChoice(menuChoice);
-        runMenu();
-    }
+    for (int button = runMenu(record.dataValid == 1); button != exitButton; button = runMenu(record.dataValid == 1))
+        runMenuChoice(button, record);
     CloseGraph();
     return 0;
 }
@@ -150,9 +99,7 @@ int mainLoop(std::ostream& out) {
 }  // namespace
 
 int runProgram(std::ostream& out) {
-    menuChoice = 0;
-    buttonState.fill(0);
-    modelInputs = InputFields{};
+    modelled = motor::MotorRecord{};
     try {
         return mainLoop(out);
     } catch (const ProgramExit& exit) {

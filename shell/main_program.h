@@ -6,9 +6,6 @@
 
 namespace shell {
 
-// What the menu answered: '1' to '9' for buttons 1 to 9, 'u' for button 10.
-extern char menuChoice;
-
 // Start-up, the information page, the menu and its main loop. Returns the exit
 // code: 0 after the exit button, 1 when graphics cannot be opened, 2 without a
 // mouse (their lines go to `out`), or the code of a ProgramExit a backend threw.

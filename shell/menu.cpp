@@ -2,10 +2,8 @@
 
 #include <cmath>
 
-#include "motor/motor_record.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
-#include "shell/main_program.h"
 #include "shell/mouse_interface.h"
 
 namespace shell {
@@ -27,7 +25,6 @@ const std::array<const char*, buttonCount + 1> buttonLabel{
     "salva in file dati",
     "uscita al dos",
 };
-std::array<std::uint8_t, buttonCount + 1> buttonState{};
 
 namespace {
 
@@ -50,30 +47,13 @@ void drawLabel(int x1, int y1, int x2, int y2, const std::string& label) {
     OutTextXY(centre(x1, x2), centre(y1, y2), label);
 }
 
-// Text settings, line settings and colour, saved on entry and put back by the
-// button drawing; the fill stays as the drawing left it.
-struct ButtonSettings {
-    TextSettingsType text;
-    LineSettingsType line;
-    int colour;
-    ButtonSettings() : colour(GetColor()) {
-        GetTextSettings(text);
-        GetLineSettings(line);
-    }
-    void restore() const {
-        SetColor(colour);
-        SetTextJustify(text.horiz, text.vert);
-        SetTextStyle(text.font, text.direction, text.charSize);
-        SetLineStyle(line.lineStyle, line.upattern, line.thickness);
-    }
-};
-
 }  // namespace
 
 bool respondsWhileInvalid(int i) { return i == 1 || i == 8 || i == 10; }
 
 void drawButton(int x1, int y1, int x2, int y2, const std::string& label, std::uint8_t& state) {
-    const ButtonSettings saved;
+    // Colour, line and text settings come back; the fill stays as the drawing left it.
+    const GraphicsStateSaver saved(GraphicsStateSaver::Fill::keep);
     SetLineStyle(SolidLn, 0, ThickWidth);
     SetFillStyle(SolidFill, DarkGray);
     SetColor(Black);
@@ -83,12 +63,12 @@ void drawButton(int x1, int y1, int x2, int y2, const std::string& label, std::u
     Bar(x1 + 6, y1 + 6, x2 - 3, y2 - 3);
     drawCornerLines(x1, y1, x2, y2);
     drawLabel(x1, y1, x2, y2, label);
-    saved.restore();
     state = 0;
 }
 
 void drawPressedButton(int x1, int y1, int x2, int y2, const std::string& label, std::uint8_t& state) {
-    const ButtonSettings saved;
+    // Colour, line and text settings come back; the fill stays as the drawing left it.
+    const GraphicsStateSaver saved(GraphicsStateSaver::Fill::keep);
     SetLineStyle(SolidLn, 0, ThickWidth);
     SetFillStyle(SolidFill, Black);
     Bar(x1, y1, x2, y2);
@@ -107,11 +87,13 @@ void drawPressedButton(int x1, int y1, int x2, int y2, const std::string& label,
     SetTextJustify(CenterText, CenterText);
     SetColor(Red);
     OutTextXY(centre(x1, x2), centre(y1, y2), label);
-    saved.restore();
     state = 1;
 }
 
-void runMenu() {
+namespace {
+
+// The panel and its buttons, each in the up position.
+void drawPanel(std::array<std::uint8_t, buttonCount + 1>& buttonState) {
     SetViewPort(0, 0, GetMaxX(), GetMaxY(), true);
     SetFillStyle(SolidFill, Blue);
     Bar(470, 0, 639, 479);
@@ -124,6 +106,19 @@ void runMenu() {
                    buttonBottom[static_cast<std::size_t>(i)], buttonLabel[static_cast<std::size_t>(i)],
                    buttonState[static_cast<std::size_t>(i)]);
     SetTextStyle(DefaultFont, HorizDir, 1);
+}
+
+}  // namespace
+
+void drawMenu() {
+    std::array<std::uint8_t, buttonCount + 1> buttonState{};
+    drawPanel(buttonState);
+}
+
+int runMenu(bool dataValid) {
+    // 0 up, 1 down, per button.
+    std::array<std::uint8_t, buttonCount + 1> buttonState{};
+    drawPanel(buttonState);
     mouseSetRange(473, 0, 636, 386);
     mouseSetPosition(470, 0);
     mouseShow(true);
@@ -139,7 +134,7 @@ void runMenu() {
         for (int i = 1; i <= buttonCount; ++i) {
             const auto k = static_cast<std::size_t>(i);
             if (x > buttonLeft && x < buttonRight && y > buttonTop[k] && y < buttonBottom[k] && leftDown &&
-                buttonState[k] == 0 && (motor::record.dataValid == 1 || respondsWhileInvalid(i))) {
+                buttonState[k] == 0 && (dataValid || respondsWhileInvalid(i))) {
                 mouseShow(false);
                 Sound(220);
                 Delay(100);
@@ -150,7 +145,7 @@ void runMenu() {
             }
         }
     } while (chosen == 0);
-    menuChoice = chosen == 10 ? 'u' : static_cast<char>('0' + chosen);
+    return chosen;
 }
 
 }  // namespace shell

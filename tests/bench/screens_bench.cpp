@@ -46,7 +46,7 @@ void queue(std::initializer_list<std::uint8_t> bytes, int repeat = 1) {
         for (std::uint8_t b : bytes) platform::queueKeyByte(b);
 }
 
-template <void (*screen)(), void (*keysToEnd)()>
+template <void (*screen)(const motor::MotorRecord&), void (*keysToEnd)()>
 void screenBenchmark(benchmark::State& state) {
     if (!prepareSampleMotor()) {
         state.SkipWithError("sample motor did not compute");
@@ -54,7 +54,7 @@ void screenBenchmark(benchmark::State& state) {
     }
     for (auto _ : state) {
         keysToEnd();
-        screen();
+        screen(motor::record);
         benchmark::ClobberMemory();
     }
 }
@@ -82,7 +82,7 @@ void cursorWalk(benchmark::State& state) {
         queue({0, 77}, 49);
         queue({0, 75}, 129);
         queue({27});
-        screens::showMechanicalCharacteristic();
+        screens::showMechanicalCharacteristic(motor::record);
     }
     state.SetItemsProcessed(state.iterations() * (49 + 129));
 }

@@ -18,11 +18,11 @@
 #include <string>
 #include <vector>
 
-#include "archive/archive_dialog.h"
 #include "archive/archive_format.h"
 #include "form_screen_support.h"
 #include "motor/motor_record.h"
 #include "platform/keyboard.h"
+#include "screens/archive_dialogs.h"
 #include "support/replay_harness.h"
 
 namespace {
@@ -299,13 +299,13 @@ TEST_F(ArchiveDialog, WaitingKeysBeforeAndAfter) {
     motor::record = motor::MotorRecord{};
     motor::initSampleMotor();
     for (const std::string waiting : {"key Z\n", "key LEFT\n"}) {
-        const auto run = runScreen(archive::saveArchive, waiting + "wait 1\ntype 2\nkey ENTER\n");
+        const auto run = runScreen(screens::saveArchive, waiting + "wait 1\ntype 2\nkey ENTER\n");
         EXPECT_TRUE(run.returned) << waiting;
         EXPECT_EQ(files(), std::vector<std::string>{"MAT2"}) << waiting;
         fs::remove("MAT2");
     }
 
-    const auto run = runScreen(archive::loadArchive, "wait 1\ntype NONE\nkey ENTER\nwait 500\nkey Q\n");
+    const auto run = runScreen(screens::loadArchive, "wait 1\ntype NONE\nkey ENTER\nwait 500\nkey Q\n");
     EXPECT_TRUE(run.returned);
     ASSERT_EQ(platform::queuedKeyCount(), 1);
     EXPECT_EQ(platform::ReadKey(), 'Q');
@@ -319,12 +319,12 @@ TEST_F(ArchiveDialog, LeaveTheStripBlueFillAndYellowInk) {
     writeBytes("MATOK", otherArchive());
     const struct {
         const char* name;
-        void (*dialog)();
+        void (*dialog)(motor::MotorRecord&);
         const char* typed;
-    } cases[] = {{"saved", archive::saveArchive, "S"},
-                 {"bad name", archive::saveArchive, "NODIR/A"},
-                 {"loaded", archive::loadArchive, "OK"},
-                 {"missing", archive::loadArchive, "NONE"}};
+    } cases[] = {{"saved", [](motor::MotorRecord& r) { screens::saveArchive(r); }, "S"},
+                 {"bad name", [](motor::MotorRecord& r) { screens::saveArchive(r); }, "NODIR/A"},
+                 {"loaded", screens::loadArchive, "OK"},
+                 {"missing", screens::loadArchive, "NONE"}};
     for (const auto& c : cases) {
         const auto run = runScreen(c.dialog, std::string("wait 1\ntype ") + c.typed + "\nkey ENTER\nwait 500\nkey Q\n");
         EXPECT_TRUE(run.returned) << c.name;

@@ -25,7 +25,7 @@ constexpr int strip = 431;
 // What differs between the two screens' frames.
 struct CurveScreen {
     const char* name;
-    void (*show)();
+    void (*show)(const motor::MotorRecord&);
     Real currentSpan;    // pixels across the current window
     Real currentOrigin;  // column of the window's left end
     int axisCross;       // column of the vertical axis

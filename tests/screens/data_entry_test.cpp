@@ -8,15 +8,15 @@
 
 #include "form_screen_support.h"
 #include "motor/consistency_checks.h"
-#include "motor/data_entry.h"
 #include "motor/motor_record.h"
 #include "platform/keyboard.h"
+#include "screens/data_entry_screen.h"
 #include "support/replay_harness.h"
 
 namespace {
 
 using namespace form_testing;
-using motor::fieldRow;
+using screens::fieldRow;
 using testing_support::replay;
 
 const std::string openForm = menuClick(1);
@@ -295,12 +295,12 @@ class UncomputableData : public testing::TestWithParam<Uncomputable> {};
 TEST_P(UncomputableData, WarnsWithCode13) {
     motor::record = motor::MotorRecord{};
     motor::initSampleMotor();
-    runScreen(motor::enterMotorData, "key ESC\n");
+    runScreen(screens::enterMotorData, "key ESC\n");
     ASSERT_EQ(motor::record.dataValid, 1);
     const double goodRadius = motor::record.radius;
 
     GetParam().change(motor::record);
-    const auto run = runScreen(motor::enterMotorData, "key ESC\nwait 100\nshot phase1\nwait 200\nkey x\n");
+    const auto run = runScreen(screens::enterMotorData, "key ESC\nwait 100\nshot phase1\nwait 200\nkey x\n");
     EXPECT_TRUE(run.returned);
     EXPECT_EQ(motor::record.dataValid, 0);
     EXPECT_EQ(motor::record.errorCode, motor::uncomputableCode);

@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "motor/motor_record.h"
 #include "platform/font.h"
 #include "platform/graphics.h"
 #include "platform/memory_backend.h"
@@ -100,7 +102,10 @@ ScreenRun runScreen(Screen screen, const std::string& script) {
     EXPECT_TRUE(platform::memory::appendScript(script, error)) << error;
     ScreenRun run;
     try {
-        screen();
+        if constexpr (std::is_invocable_v<Screen, motor::MotorRecord&>)
+            screen(motor::record);
+        else
+            screen();
         run.returned = true;
     } catch (const platform::ProgramExit& e) {
         EXPECT_EQ(e.code, 3);

@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <type_traits>
 
 #include "model/motor_model.h"
 #include "motor/consistency_checks.h"
@@ -83,7 +84,10 @@ bool runScreen(Screen screen, const std::string& script) {
     std::string error;
     EXPECT_TRUE(platform::memory::appendScript(script, error)) << error;
     try {
-        screen();
+        if constexpr (std::is_invocable_v<Screen, motor::MotorRecord&>)
+            screen(motor::record);
+        else
+            screen();
     } catch (const platform::ProgramExit& e) {
         EXPECT_EQ(e.code, 3);
         return false;

@@ -11,6 +11,7 @@
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
+#include "platform/program_exit.h"
 #include "shell/main_program.h"
 #include "shell/menu.h"
 #include "shell/mouse_interface.h"
@@ -238,20 +239,36 @@ TEST(MenuTest, LockedButtonsDoNothingAtStartUp) {
     EXPECT_TRUE(platform::mouseDriver().pointerVisible());  // the menu goes on polling
 }
 
+// The menu alone, set up as start-up sets it up: the button it answers for
+// the script, 0 when the script ran out first.
+int menuAnswer(const std::string& script, bool dataValid) {
+    platform::memory::reset();
+    platform::InitGraph();
+    shell::mouseKind = shell::mouseReset();
+    shell::mouseSetCursorShape(0, 0, shell::arrowCursor);
+    std::string error;
+    EXPECT_TRUE(platform::memory::appendScript(script, error)) << error;
+    try {
+        return shell::runMenu(dataValid);
+    } catch (const platform::ProgramExit&) {
+        return 0;
+    }
+}
+
 struct ButtonCase {
     int button;
-    char choice;  // menuChoice after the click, 0 when it is not taken
+    int choice;  // the menu's answer to the click, 0 when it is not taken
 };
 
 class StartUpButtonTest : public ::testing::TestWithParam<ButtonCase> {};
 
 // At start-up only buttons 1, 8 and 10 respond: one 100 ms tone, then the
-// 150 ms press, and the answer in menuChoice.
+// 150 ms press, and the button as the menu's answer.
 TEST_P(StartUpButtonTest, OnlyEntryLoadAndExitRespond) {
     const auto c = GetParam();
+    EXPECT_EQ(menuAnswer(clickButton(c.button), false), c.choice);
     const auto run = replay(clickButton(c.button));
-    EXPECT_EQ(shell::menuChoice, c.choice);
-    EXPECT_EQ(run.exitCode, c.choice == 'u' ? 0 : 3);
+    EXPECT_EQ(run.exitCode, c.choice == shell::exitButton ? 0 : 3);
     if (c.choice == 0) {
         EXPECT_TRUE(run.tones.empty());
         return;
@@ -263,9 +280,9 @@ TEST_P(StartUpButtonTest, OnlyEntryLoadAndExitRespond) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, StartUpButtonTest,
-                         ::testing::Values(ButtonCase{1, '1'}, ButtonCase{2, 0}, ButtonCase{3, 0}, ButtonCase{4, 0},
-                                           ButtonCase{5, 0}, ButtonCase{6, 0}, ButtonCase{7, 0}, ButtonCase{8, '8'},
-                                           ButtonCase{9, 0}, ButtonCase{10, 'u'}));
+                         ::testing::Values(ButtonCase{1, 1}, ButtonCase{2, 0}, ButtonCase{3, 0}, ButtonCase{4, 0},
+                                           ButtonCase{5, 0}, ButtonCase{6, 0}, ButtonCase{7, 0}, ButtonCase{8, 8},
+                                           ButtonCase{9, 0}, ButtonCase{10, 10}));
 
 // Once the data have passed the checks, button 7 draws the information page
 // again over what the data-entry screen left, and the menu beside it.
@@ -273,7 +290,7 @@ TEST(MenuTest, InformationButtonRedrawsThePageOnceDataAreValid) {
     const auto run = replay("shot start\n" + clickButton(1) + "key ESC\n" + clickButton(7) + "shot again\n");
     EXPECT_EQ(run.exitCode, 3);
     EXPECT_EQ(run.tones.size(), 2u);
-    EXPECT_EQ(shell::menuChoice, '7');
+    EXPECT_EQ(menuAnswer(clickButton(7), true), 7);
     EXPECT_EQ(run.shots.at("start"), run.shots.at("again"));
 }
 

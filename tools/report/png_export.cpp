@@ -33,7 +33,7 @@ namespace {
 
 struct Picture {
     const char* file;
-    void (*screen)();
+    void (*screen)(const motor::MotorRecord&);
     int constructionKeys;  // keys queued before the screen opens
 };
 
@@ -47,15 +47,14 @@ constexpr Picture pictures[] = {
     {"power_curves.png", screens::showPowerCurves, 0},
 };
 
-// Runs `step` until the script runs out where it waits; true when it did.
-template <class Step>
-bool runUntilWaiting(Step step) {
+// Runs the screen until the script runs out where it waits; true when it did.
+bool runUntilWaiting(const Picture& picture, const motor::MotorRecord& r) {
     try {
-        step();
+        picture.screen(r);
     } catch (const platform::ProgramExit&) {
         return true;
     }
-    return false;  // the step returned without waiting
+    return false;  // the screen returned without waiting
 }
 
 }  // namespace
@@ -84,18 +83,14 @@ bool exportPictures(const std::string& dir, std::string& error) {
             error = "the in-memory graphics did not open";
             return false;
         }
-        shell::buttonState.fill(0);
-        if (!runUntilWaiting(shell::runMenu)) {
-            error = "the menu did not wait for the mouse";
-            return false;
-        }
+        shell::drawMenu();
         for (int i = 0; i < picture.constructionKeys; ++i) platform::queueKeyByte(' ');
         std::string scriptError;
         if (!platform::memory::appendScript("shot picture\n", scriptError)) {
             error = scriptError;
             return false;
         }
-        if (!runUntilWaiting(picture.screen)) {
+        if (!runUntilWaiting(picture, motorData)) {
             error = std::string("the screen of ") + picture.file + " did not wait for a key";
             return false;
         }

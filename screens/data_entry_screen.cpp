@@ -1,4 +1,4 @@
-#include "motor/data_entry.h"
+#include "screens/data_entry_screen.h"
 
 #include <cassert>
 #include <limits>
@@ -11,10 +11,12 @@
 #include "motor/record_fields.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "screens/screen_frame.h"
 
-namespace motor {
+namespace screens {
 
 using namespace platform;
+using namespace motor;
 
 namespace {
 
@@ -50,9 +52,6 @@ constexpr int maxInputLength = 30;
 // Code page 437 full block: strings of it blank a value or the typed input.
 constexpr char fullBlock = '\xDB';
 
-constexpr int toneHz = 220;
-constexpr int refusalToneMs = 400;
-constexpr int blinkPhaseMs = 200;
 
 // Bytes that end an edit: Enter and the four arrow scan codes, which the
 // capital letters H, P, K and M deliver as well.
@@ -61,36 +60,14 @@ bool endsEdit(std::uint8_t k) {
 }
 bool isArrowScan(std::uint8_t k) { return k == scanUp || k == scanDown || k == scanLeft || k == scanRight; }
 
-void selectWorkArea() { SetViewPort(0, 0, 469, 430, true); }
-void selectPromptStrip() { SetViewPort(0, 431, 469, 479, true); }
-
-void refusalTone() {
-    Sound(toneHz);
-    Delay(refusalToneMs);
-    NoSound();
-}
-
-// Blue strip with the cyan line down its right edge; the caller writes on it.
-void fillPromptStrip(int fill) {
-    SetFillStyle(SolidFill, fill);
-    Bar(0, 0, 469, 48);
-    SetColor(Cyan);
-    Line(469, 0, 469, 48);
-}
-
-void drawForm() {
-    selectPromptStrip();
-    fillPromptStrip(Blue);
-    SetColor(Yellow);
-    SetTextStyle(DefaultFont, HorizDir, 1);
-    SetTextJustify(LeftText, TopText);
-    OutTextXY(2, 5, "Spostati coi tasti direzionali e modifica i valori ...");
+void drawForm(MotorRecord& record) {
+    // The second line stands at y = 15, not on a prompt row.
+    drawPromptStrip({"Spostati coi tasti direzionali e modifica i valori ...", "", "NUOVO VALORE :"});
     OutTextXY(2, 15, "Torna al menu principale col tasto ESC.");
-    OutTextXY(2, 35, "NUOVO VALORE :");
 
-    selectWorkArea();
+    useWorkArea();
     SetFillStyle(SolidFill, Cyan);
-    Bar(0, 0, 469, 430);
+    Bar(0, 0, workRight, workBottom);
     SetColor(Black);
     SetTextStyle(DefaultFont, HorizDir, 2);
     for (const Heading& h : heading) OutTextXY(h.x, h.y, h.text);
@@ -110,7 +87,7 @@ void drawForm() {
 }
 
 // Every field text back into the record, all at once.
-void storeFieldTexts() {
+void storeFieldTexts(MotorRecord& record) {
     for (int f = 1; f <= fieldCount; ++f) {
         if (isTextField(f)) {
             textField(record, f) = record.fieldText[f];
@@ -127,28 +104,20 @@ void storeFieldTexts() {
 // Blinks the two warning lines in the prompt strip until a key is waiting;
 // the key is not read, so the next screen that reads the keyboard gets it.
 void blinkWarning(const WarningLines& lines) {
-    selectPromptStrip();
+    usePromptStrip();
     SetTextStyle(DefaultFont, HorizDir, 1);
     SetTextJustify(LeftText, TopText);
-    auto phase = [&](int fill, int ink) {
-        fillPromptStrip(fill);
-        SetColor(ink);
-        OutTextXY(180, 5, "ATTENZIONE :");
-        OutTextXY(1, 20, lines.first);
-        OutTextXY(1, 35, lines.second);
-        Delay(blinkPhaseMs);
-    };
-    do {
-        phase(Blue, LightRed);
-        // Looking at the keyboard here lets a waiting backend show the first
-        // phase; only the test after the second phase ends the blinking.
-        (void)KeyPressed();
-        phase(LightBlue, Red);
-    } while (!KeyPressed());
+    blinkUntilKey([&lines](int phase) {
+        fillPromptStrip(phase == 0 ? Blue : LightBlue);
+        SetColor(phase == 0 ? LightRed : Red);
+        OutTextXY(180, promptRow[0], "ATTENZIONE :");
+        OutTextXY(1, promptRow[1], lines.first);
+        OutTextXY(1, promptRow[2], lines.second);
+    });
 }
 
-void leaveForm() {
-    storeFieldTexts();
+void leaveForm(MotorRecord& record) {
+    storeFieldTexts(record);
     checkMotorData(record);
     // The model may still find the data impossible to compute; it then leaves
     // dataValid 0 and errorCode 13, which is warned like a failed rule.
@@ -172,11 +141,11 @@ void drawFieldFrame(int colour, int field) {
     SetColor(Black);
 }
 
-void editField(std::uint8_t first, int field) {
+void editField(MotorRecord& record, std::uint8_t first, int field) {
     assert(field >= 1 && field <= fieldCount && "editField: no such field");
     if (first < 33 || first > 125) return;
 
-    selectPromptStrip();
+    usePromptStrip();
     SetColor(White);
     SetTextStyle(DefaultFont, HorizDir, 1);
     SetTextJustify(LeftText, TopText);
@@ -202,7 +171,7 @@ void editField(std::uint8_t first, int field) {
 
     const int y = fieldRow[field];
     if (isTextField(field)) {
-        selectWorkArea();
+        useWorkArea();
         SetColor(Cyan);
         OutTextXY(textX, y, std::string(31, fullBlock));
         SetColor(Black);
@@ -213,7 +182,7 @@ void editField(std::uint8_t first, int field) {
     }
     Real value = 0;
     if (parseNumber(text, value) && value > 0) {
-        selectWorkArea();
+        useWorkArea();
         SetColor(Cyan);
         OutTextXY(numberX, y, std::string(31, fullBlock));
         SetColor(Black);
@@ -222,12 +191,12 @@ void editField(std::uint8_t first, int field) {
         drawFieldFrame(Red, field);
     } else {
         refusalTone();
-        selectWorkArea();
+        useWorkArea();
     }
 }
 
-void enterMotorData() {
-    drawForm();
+void enterMotorData(MotorRecord& record) {
+    drawForm(record);
     int c = 1;
     int p = 2;
     drawFieldFrame(Red, c);
@@ -252,7 +221,7 @@ void enterMotorData() {
             case keyEscape:
                 break;
             default:
-                editField(k, c);
+                editField(record, k, c);
                 continue;
         }
         // The highlight does not wrap: at either end the tone sounds and it stays.
@@ -269,7 +238,7 @@ void enterMotorData() {
         drawFieldFrame(Red, c);
         if (k == keyEscape) break;
     }
-    leaveForm();
+    leaveForm(record);
 }
 
-}  // namespace motor
+}  // namespace screens

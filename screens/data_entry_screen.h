@@ -1,7 +1,7 @@
 // The data-entry form: the only screen on which the user changes the motor data.
 //
-// Usage: the menu calls enterMotorData() for button 1. It draws the form from
-// motor::record, runs its own keyboard loop and returns after ESC (and, when
+// Usage: the menu calls enterMotorData(record) for button 1. It draws the
+// form from the record, runs its own keyboard loop and returns after ESC (and, when
 // the data fail a check or cannot be modelled, after the key that stops the
 // blinking warning; that key stays queued for the next reader).
 #pragma once
@@ -9,7 +9,9 @@
 #include <array>
 #include <cstdint>
 
-namespace motor {
+#include "motor/motor_record.h"
+
+namespace screens {
 
 // y of each field's value in the work area, by field number 1 to 20 (entry 0 unused).
 inline constexpr std::array<int, 21> fieldRow{0,   20,  35,  50,  65,  80,  95,  110, 125, 140, 180,
@@ -17,16 +19,16 @@ inline constexpr std::array<int, 21> fieldRow{0,   20,  35,  50,  65,  80,  95, 
 
 // Shows the twenty fields, lets the user edit them, and on ESC stores them,
 // runs the checks and either computes the model or blinks the warning.
-void enterMotorData();
+void enterMotorData(motor::MotorRecord& record);
 
 // Reads the rest of a new value for `field` (1 to 20) after its first byte
 // `first`, then shows and keeps it, or refuses it with the 400 ms tone. A
 // first byte below 33 or above 125 does nothing at all. Leaves the work area
 // as the viewport whenever it edited.
-void editField(std::uint8_t first, int field);
+void editField(motor::MotorRecord& record, std::uint8_t first, int field);
 
 // The four sides of the field's frame, (200, y - 4) to (300, y + 9) in the
 // work area, in `colour` (red highlights, cyan erases); the colour is black after.
 void drawFieldFrame(int colour, int field);
 
-}  // namespace motor
+}  // namespace screens

@@ -1,4 +1,4 @@
-#include "archive/archive_dialog.h"
+#include "screens/archive_dialogs.h"
 
 #include <cstdint>
 #include <string>
@@ -7,16 +7,17 @@
 #include "motor/motor_record.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "screens/screen_frame.h"
 
-namespace archive {
+namespace screens {
 
 using namespace platform;
+using archive::SaveResult;
 
 namespace {
 
 constexpr const char* prefix = "MAT";
 constexpr std::size_t maxNameLength = 79;  // "MAT" and what follows it
-constexpr int blinkPhaseMs = 200;
 
 // Where the typed characters stand in the strip: right after "ARCHIVIO : MAT".
 constexpr int inputX = 115;
@@ -42,31 +43,15 @@ std::string askArchiveName(const char* prompt) {
     // start the name.
     if (KeyPressed() && ReadKey() == 0 && queuedKeyCount() > 0) (void)ReadKey();
 
-    SetViewPort(0, 431, 469, 479, true);
-    SetFillStyle(SolidFill, Blue);
-    Bar(0, 0, 469, 48);
-    SetColor(Cyan);
-    Line(469, 0, 469, 48);
-    SetColor(Yellow);
-    SetTextStyle(DefaultFont, HorizDir, 1);
-    SetTextJustify(LeftText, TopText);
-    OutTextXY(2, 5, prompt);
-    OutTextXY(2, 35, "ARCHIVIO : MAT");
+    drawPromptStrip({prompt, "", "ARCHIVIO : MAT"});
     std::string name = prefix;
     fillInputArea();
 
     // The cursor blinks until a key is waiting; the key is read below.
-    do {
-        SetFillStyle(SolidFill, Red);
+    blinkUntilKey([](int phase) {
+        SetFillStyle(SolidFill, phase == 0 ? Red : LightRed);
         Bar(115, 40, 125, 42);
-        Delay(blinkPhaseMs);
-        // Looking at the keyboard here lets a waiting backend show this
-        // phase; only the test after the full cycle ends the blinking.
-        (void)KeyPressed();
-        SetFillStyle(SolidFill, LightRed);
-        Bar(115, 40, 125, 42);
-        Delay(blinkPhaseMs);
-    } while (!KeyPressed());
+    });
     fillInputArea();
 
     // Every byte but Enter is taken, unfiltered: Backspace, ESC and both bytes
@@ -92,34 +77,28 @@ std::string fileNameOf(const std::string& name) { return name.substr(0, name.fin
 // Blinks the message in the strip until a key is waiting; the key is not
 // read, so the next dialog or screen gets it.
 void blinkMessage(const char* message) {
-    auto phase = [&](int fill) {
-        SetFillStyle(SolidFill, fill);
+    blinkUntilKey([message](int phase) {
+        SetFillStyle(SolidFill, phase == 0 ? LightBlue : Blue);
         Bar(90, 30, 440, 44);
         SetColor(Yellow);
         OutTextXY(90, 35, message);
-        Delay(blinkPhaseMs);
-    };
-    do {
-        phase(LightBlue);
-        (void)KeyPressed();  // lets a waiting backend show this phase
-        phase(Blue);
-    } while (!KeyPressed());
+    });
 }
 
 }  // namespace
 
-void loadArchive() {
+void loadArchive(motor::MotorRecord& r) {
     const std::string name = fileNameOf(askArchiveName("Denomina l'archivio dal quale caricare i dati :"));
-    if (!loadArchiveFile(name, motor::record)) blinkMessage(missingMessage);
+    if (!archive::loadArchiveFile(name, r)) blinkMessage(missingMessage);
 }
 
-void saveArchive() {
+void saveArchive(const motor::MotorRecord& r) {
     const std::string name = fileNameOf(askArchiveName("Denomina l'archivio nel quale salvare i dati :"));
-    switch (saveArchiveFile(name, motor::record)) {
+    switch (archive::saveArchiveFile(name, r)) {
         case SaveResult::saved: break;
         case SaveResult::cannotCreate: blinkMessage(badNameMessage); break;
         case SaveResult::writeFailed: blinkMessage(writeFailedMessage); break;
     }
 }
 
-}  // namespace archive
+}  // namespace screens

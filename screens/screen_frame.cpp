@@ -1,0 +1,56 @@
+#include "screens/screen_frame.h"
+
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+
+namespace screens {
+
+using namespace platform;
+
+namespace {
+
+constexpr int toneHz = 220;
+constexpr int refusalToneMs = 400;
+constexpr int blinkPhaseMs = 200;
+
+}  // namespace
+
+void useWorkArea() { SetViewPort(0, 0, workRight, workBottom, true); }
+
+void usePromptStrip() { SetViewPort(0, stripTop, workRight, stripBottom, true); }
+
+void fillPromptStrip(int fill) {
+    SetFillStyle(SolidFill, fill);
+    Bar(0, 0, workRight, stripHeight);
+    SetColor(Cyan);
+    Line(workRight, 0, workRight, stripHeight);
+}
+
+void drawPromptStrip(const std::array<std::string, 3>& lines) {
+    usePromptStrip();
+    SetLineStyle(SolidLn, 0, NormWidth);
+    fillPromptStrip(Blue);
+    SetColor(Yellow);
+    SetTextStyle(DefaultFont, HorizDir, 1);
+    SetTextJustify(LeftText, TopText);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (!lines[i].empty()) OutTextXY(2, promptRow[i], lines[i]);
+}
+
+void refusalTone() {
+    Sound(toneHz);
+    Delay(refusalToneMs);
+    NoSound();
+}
+
+void blinkUntilKey(const std::function<void(int phase)>& drawPhase) {
+    do {
+        drawPhase(0);
+        Delay(blinkPhaseMs);
+        (void)KeyPressed();
+        drawPhase(1);
+        Delay(blinkPhaseMs);
+    } while (!KeyPressed());
+}
+
+}  // namespace screens

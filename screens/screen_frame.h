@@ -1,0 +1,49 @@
+// The frame every screen draws in: the work area left of the menu panel, the
+// prompt strip below it, the blinking loop of prompts and warnings, and the
+// refusal tone.
+//
+// Usage: a screen selects the work area or the prompt strip as the clipping
+// viewport and draws with coordinates relative to it; a blinking message
+// hands blinkUntilKey the drawing of its two phases.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+
+namespace screens {
+
+// The work area, (0, 0)-(469, 430) on the screen.
+constexpr int workRight = 469;
+constexpr int workBottom = 430;
+// The prompt strip, (0, 431)-(469, 479): its rows are 0 to 48 in its own viewport.
+constexpr int stripTop = workBottom + 1;
+constexpr int stripBottom = 479;
+constexpr int stripHeight = stripBottom - stripTop;  // last row of the strip's viewport
+// The strip's three lines of text, in its own coordinates.
+constexpr std::array<int, 3> promptRow{5, 20, 35};
+// The menu panel begins right of the work area.
+constexpr int menuLeft = workRight + 1;
+
+// The work area as the clipping viewport.
+void useWorkArea();
+// The prompt strip as the clipping viewport.
+void usePromptStrip();
+// Fills the whole strip with `fill` and draws the cyan line down its right
+// edge; the strip must be the viewport. The colour is cyan after.
+void fillPromptStrip(int fill);
+// The strip as viewport, blue with its cyan edge, then `lines` in yellow at
+// x = 2 on the prompt rows (empty texts are skipped), 8x8 font at size 1
+// anchored top-left. The strip stays the viewport.
+void drawPromptStrip(const std::array<std::string, 3>& lines);
+
+// The refusal tone: 220 Hz for 400 ms.
+void refusalTone();
+
+// Phases of 200 ms: draws phase 0, waits, looks at the keyboard (so a waiting
+// backend shows the phase), draws phase 1, waits, and ends once a key is
+// waiting after the full cycle. The key is not read: the next screen that
+// reads the keyboard gets it.
+void blinkUntilKey(const std::function<void(int phase)>& drawPhase);
+
+}  // namespace screens
