@@ -154,6 +154,9 @@ bool feed(backend::Wait why) {
                 m.dueAt = m.clock + static_cast<std::uint64_t>(c.ms);
                 break;
             case Command::keys:
+                // Keys typed after a click reach the screen the click opens,
+                // not the menu's wait before it: they come once the click is over.
+                if (m.releasePending) return changed;
                 for (const char b : c.bytes) queueKeyByte(static_cast<std::uint8_t>(b));
                 break;
             case Command::move:

@@ -36,12 +36,14 @@ void fillInputArea() {
 // The prompt, the fixed start of the name and the typed characters. Returns
 // the whole name as typed (at most 79 characters).
 std::string askArchiveName(const char* prompt) {
-    // A key left over from an earlier screen or message would otherwise become
-    // the first character of the name: one key is thrown away. An extended
-    // key (an arrow that stopped a blinking message) is the byte 0 and its
-    // scan code, which are queued together: both go, or the scan code would
-    // start the name.
-    if (KeyPressed() && ReadKey() == 0 && queuedKeyCount() > 0) (void)ReadKey();
+    // A key left over from an earlier screen or message (the key that stopped
+    // a blinking message stays queued) would otherwise become the first
+    // character of the name: one key already waiting is thrown away. Only
+    // what is already queued counts: nothing is gathered for it, so a key the
+    // user presses after the click is never thrown away. An extended key (an
+    // arrow that stopped a blinking message) is the byte 0 and its scan code,
+    // which are queued together: both go, or the scan code would start the name.
+    if (queuedKeyCount() > 0 && ReadKey() == 0 && queuedKeyCount() > 0) (void)ReadKey();
 
     drawPromptStrip({prompt, "", "ARCHIVIO : MAT"});
     std::string name = prefix;
@@ -54,20 +56,25 @@ std::string askArchiveName(const char* prompt) {
     });
     fillInputArea();
 
-    // Every byte but Enter is taken, unfiltered: Backspace, ESC and both bytes
-    // of an extended key included. Each is drawn 10 pixels after the one
+    // Every byte but Enter and Backspace is taken, unfiltered: ESC and both
+    // bytes of an extended key included. Each is drawn 10 pixels after the one
     // before, also once the name is full; from the 36th on they fall beyond
     // the strip's right edge, and past the screen's there is nothing to draw.
+    // Backspace takes back the last byte typed and its glyph.
     SetColor(Yellow);
-    int typed = 0;
+    std::string typed;
     for (std::uint8_t k = ReadKey(); k != keyEnter; k = ReadKey()) {
-        if (name.size() < maxNameLength) name += static_cast<char>(k);
-        if (typed < screenWidth / inputSpacing) {
-            OutTextXY(inputX + inputSpacing * typed, inputY, std::string(1, static_cast<char>(k)));
-            ++typed;
+        if (k != keyBackspace) {
+            OutTextXY(inputX + inputSpacing * static_cast<int>(typed.size()), inputY, std::string(1, static_cast<char>(k)));
+            typed += static_cast<char>(k);
+        } else if (!typed.empty()) {
+            typed.pop_back();
+            SetFillStyle(SolidFill, Blue);
+            const int x = inputX + inputSpacing * static_cast<int>(typed.size());
+            Bar(x, inputY, x + inputSpacing - 1, inputY + 7);
         }
     }
-    return name;
+    return name + typed.substr(0, maxNameLength - name.size());
 }
 
 // The file system sees the name only up to its first byte 0 (the first byte

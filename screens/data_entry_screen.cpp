@@ -1,5 +1,6 @@
 #include "screens/data_entry_screen.h"
 
+#include <algorithm>
 #include <cassert>
 #include <limits>
 #include <string>
@@ -52,13 +53,27 @@ constexpr int maxInputLength = 30;
 // Code page 437 full block: strings of it blank a value or the typed input.
 constexpr char fullBlock = '\xDB';
 
+// One key as the form reads it: an ordinary byte, or an extended key, whose
+// 0 and scan code arrive together and are read together. Only an extended
+// key is an arrow: the capital letters H, P, K and M, whose codes equal the
+// arrows' scan codes, are letters like any other.
+struct Key {
+    bool extended;
+    std::uint8_t code;
+};
 
-// Bytes that end an edit: Enter and the four arrow scan codes, which the
-// capital letters H, P, K and M deliver as well.
-bool endsEdit(std::uint8_t k) {
-    return k == keyEnter || k == scanUp || k == scanDown || k == scanLeft || k == scanRight;
+Key readFormKey() {
+    const std::uint8_t byte = ReadKey();
+    if (byte != 0) return {false, byte};
+    return {true, ReadKey()};
 }
-bool isArrowScan(std::uint8_t k) { return k == scanUp || k == scanDown || k == scanLeft || k == scanRight; }
+
+bool isArrow(Key k) {
+    return k.extended && (k.code == scanUp || k.code == scanDown || k.code == scanLeft || k.code == scanRight);
+}
+
+// Keys that end an edit: Enter and the four arrows.
+bool endsEdit(Key k) { return (!k.extended && k.code == keyEnter) || isArrow(k); }
 
 void drawForm(MotorRecord& record) {
     // The second line stands at y = 15, not on a prompt row.
@@ -150,24 +165,31 @@ void editField(MotorRecord& record, std::uint8_t first, int field) {
     SetTextStyle(DefaultFont, HorizDir, 1);
     SetTextJustify(LeftText, TopText);
     std::string text;
-    std::uint8_t k = first;
-    int n = 0;
-    // Every byte but the five that end an edit is taken as a character:
-    // no key has an editing function. After the 30th character the next
-    // byte ends the edit whatever it is, and is dropped.
+    Key k{false, first};
+    // Every byte but Enter and Backspace is taken as a character; Backspace
+    // takes back the last one and its glyph. Extended keys other than the
+    // arrows mean nothing here. After the 30th character the next key ends
+    // the edit whatever it is, and is dropped.
     for (;;) {
-        text += static_cast<char>(k);
-        OutTextXY(inputX + inputSpacing * n, inputY, std::string(1, static_cast<char>(k)));
-        ++n;
-        k = ReadKey();
-        if (endsEdit(k) || n >= maxInputLength) break;
+        if (k.extended) {
+            // not a character
+        } else if (k.code == keyBackspace) {
+            if (!text.empty()) {
+                text.pop_back();
+                SetColor(Blue);
+                OutTextXY(inputX + inputSpacing * static_cast<int>(text.size()), inputY, std::string(1, fullBlock));
+                SetColor(White);
+            }
+        } else {
+            OutTextXY(inputX + inputSpacing * static_cast<int>(text.size()), inputY,
+                      std::string(1, static_cast<char>(k.code)));
+            text += static_cast<char>(k.code);
+        }
+        k = readFormKey();
+        if (endsEdit(k) || static_cast<int>(text.size()) >= maxInputLength) break;
     }
     SetColor(Blue);
     OutTextXY(inputX, inputY, std::string(38, fullBlock));
-    // An arrow key is 0 then its scan code: the 0 was taken in as a character.
-    // The capital letters H, P, K and M give the same codes, so for them it is
-    // the character typed before that goes.
-    if (isArrowScan(k)) text.pop_back();
 
     const int y = fieldRow[field];
     if (isTextField(field)) {
@@ -180,6 +202,8 @@ void editField(MotorRecord& record, std::uint8_t first, int field) {
         record.fieldText[field] = text;
         return;
     }
+    // An Italian decimal comma reads as the point.
+    std::replace(text.begin(), text.end(), ',', '.');
     Real value = 0;
     if (parseNumber(text, value) && value > 0) {
         useWorkArea();
@@ -201,28 +225,18 @@ void enterMotorData(MotorRecord& record) {
     int p = 2;
     drawFieldFrame(Red, c);
     for (;;) {
-        const std::uint8_t k = ReadKey();
-        switch (k) {
-            case keyEnter:
-            case 0:  // the first byte of an extended key; its scan code follows
-                continue;
-            case scanUp:
-                p = c;
-                --c;
-                break;
-            case scanDown:
-                p = c;
-                ++c;
-                break;
-            case scanLeft:
-            case scanRight:
-                refusalTone();
-                break;
-            case keyEscape:
-                break;
-            default:
-                editField(record, k, c);
-                continue;
+        const Key k = readFormKey();
+        const bool escape = !k.extended && k.code == keyEscape;
+        if (k.extended && (k.code == scanUp || k.code == scanDown)) {
+            p = c;
+            c += k.code == scanUp ? -1 : 1;
+        } else if (k.extended && (k.code == scanLeft || k.code == scanRight)) {
+            refusalTone();
+        } else if (!escape) {
+            // Enter and the other extended keys do nothing; any other byte
+            // may start an edit of the highlighted field.
+            if (!k.extended && k.code != keyEnter) editField(record, k.code, c);
+            continue;
         }
         // The highlight does not wrap: at either end the tone sounds and it stays.
         if (c < 1) {
@@ -236,7 +250,7 @@ void enterMotorData(MotorRecord& record) {
         }
         drawFieldFrame(Cyan, p);
         drawFieldFrame(Red, c);
-        if (k == keyEscape) break;
+        if (escape) break;
     }
     leaveForm(record);
 }

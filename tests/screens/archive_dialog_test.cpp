@@ -153,17 +153,21 @@ TEST_F(ArchiveDialog, EnterAtOnceNamesTheFileMat) {
     EXPECT_EQ(files(), std::vector<std::string>{"MAT"});
 }
 
-// The name is "MAT" and every byte typed, up to 79 characters; the file
-// system sees it up to its first 0, the first byte of an arrow key.
-TEST_F(ArchiveDialog, NameIsTakenUnfiltered) {
-    const auto run = replay(validData + menuClick(9) + "wait 1000\ntype X\nkey LEFT BS\ntype Y\nshot typed\nkey ENTER\n");
+// The name is "MAT" and every byte typed but Backspace, which takes back the
+// last byte and its glyph, up to 79 characters; the file system sees it up
+// to its first 0, the first byte of an arrow key.
+TEST_F(ArchiveDialog, NameIsTakenUnfilteredButForBackspace) {
+    const auto run =
+        replay(validData + menuClick(9) + "wait 1000\ntype X\nkey LEFT BS\ntype Y\nshot typed\nkey ENTER\n");
     EXPECT_EQ(files(), std::vector<std::string>{"MATX"});
     const Frame& f = run.shots.at("typed");
     EXPECT_TRUE(textAt(f, 115, strip + 35, "X", platform::Yellow));
     EXPECT_TRUE(textAt(f, 125, strip + 35, std::string(1, '\0'), platform::Yellow));
-    EXPECT_TRUE(textAt(f, 135, strip + 35, "K", platform::Yellow));  // scan code 75
-    EXPECT_TRUE(textAt(f, 145, strip + 35, "\b", platform::Yellow));
-    EXPECT_TRUE(textAt(f, 155, strip + 35, "Y", platform::Yellow));
+    EXPECT_TRUE(textAt(f, 135, strip + 35, "Y", platform::Yellow));  // over the scan code 75 taken back
+    EXPECT_EQ(testing_support::countColour(f, 145, strip + 35, 152, strip + 42, platform::Blue), 64);
+
+    const auto erased = replay(validData + menuClick(9) + "wait 1000\nkey BS\ntype AB\nkey BS\ntype C\nkey ENTER\n");
+    EXPECT_TRUE(fs::exists("MATAC"));
 
     const std::string hundred(100, 'a');
     replay(validData + save(hundred));
@@ -296,12 +300,12 @@ TEST_F(ArchiveDialog, LongerFileLoadsWithoutMessage) {
 // whole (its 0 and its scan code); the key that stops a failure message stays
 // queued for the next reader.
 TEST_F(ArchiveDialog, WaitingKeysBeforeAndAfter) {
-    motor::record = motor::MotorRecord{};
-    motor::initSampleMotor();
-    for (const std::string waiting : {"key Z\n", "key LEFT\n"}) {
-        const auto run = runScreen(screens::saveArchive, waiting + "wait 1\ntype 2\nkey ENTER\n");
-        EXPECT_TRUE(run.returned) << waiting;
-        EXPECT_EQ(files(), std::vector<std::string>{"MAT2"}) << waiting;
+    // The key that stops a blinking message stays queued and is thrown away
+    // by the next dialog, an arrow key whole.
+    for (const std::string stop : {"key Z\n", "key LEFT\n"}) {
+        const auto run = replay(validData + load("NONE") + "wait 500\n" + stop + save("2"));
+        EXPECT_EQ(run.exitCode, 3) << stop;
+        EXPECT_EQ(files(), std::vector<std::string>{"MAT2"}) << stop;
         fs::remove("MAT2");
     }
 
@@ -309,6 +313,17 @@ TEST_F(ArchiveDialog, WaitingKeysBeforeAndAfter) {
     EXPECT_TRUE(run.returned);
     ASSERT_EQ(platform::queuedKeyCount(), 1);
     EXPECT_EQ(platform::ReadKey(), 'Q');
+}
+
+// A key typed right after clicking the button, while the cursor blinks, is
+// part of the name: nothing is thrown away that was not waiting when the
+// dialog opened.
+TEST_F(ArchiveDialog, KeyTypedRightAfterTheClickIsPartOfTheName) {
+    for (const std::string between : {"", "wait 300\n"}) {
+        replay(validData + "click 555 335\n" + between + "type 1\nkey ENTER\n");
+        EXPECT_EQ(files(), std::vector<std::string>{"MAT1"}) << between;
+        for (const std::string& name : files()) fs::remove(name);
+    }
 }
 
 // Whatever the outcome, both dialogs leave the prompt strip as viewport, a

@@ -109,7 +109,7 @@ TEST_P(RefusedValue, GivesTheToneAndKeepsTheOldText) {
     EXPECT_EQ(motor::record.fieldText[2], " 3.800E+02");
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, RefusedValue, testing::Values("0", "-5", "1,5", "12a", "1e99"));
+INSTANTIATE_TEST_SUITE_P(Texts, RefusedValue, testing::Values("0", "-5", "1;5", "1,5,0", "12a", "1e99"));
 
 TEST(DataEntryForm, ValueKeepsFourDigitsAndReachesTheRecordOnLeaving) {
     const std::string edit = openForm + downTo(6) + "type 1234.56\nkey ENTER\nshot typed\n";
@@ -134,18 +134,47 @@ TEST(DataEntryForm, ArrowEndingAnEditStaysAndASecondOneMoves) {
     EXPECT_TRUE(fieldFrameIs(moved, 50, platform::Red));
 }
 
-TEST(DataEntryForm, CapitalLetterDuringAnEditEndsItAndDropsTheCharacterBefore) {
-    const auto run = replay(openForm + downTo(2) + "type 41P\nshot done\n");
+// Capital H, P, K and M are letters: only an extended key is an arrow. In
+// navigation such a letter starts an edit, in an edit it is appended.
+TEST(DataEntryForm, CapitalLettersAreLettersInNavigationAndInAnEdit) {
+    const auto run = replay(openForm + downTo(7) + "type TECNOMOTORI\nkey ENTER\nkey DOWN\ntype HPKM\nkey ENTER\n" +
+                            "shot done\nkey ESC\n");
     const Frame& f = run.shots.at("done");
-    EXPECT_EQ(motor::record.fieldText[2], " 4.000E+00");
-    EXPECT_TRUE(textAt(f, 202, 35, " 4.000E+00", platform::Black));
-    EXPECT_TRUE(fieldFrameIs(f, 35, platform::Red));
-    EXPECT_TRUE(fieldFrameIs(f, 50, platform::Cyan));
+    EXPECT_TRUE(textAt(f, 210, 110, "TECNOMOTORI", platform::Black));
+    EXPECT_TRUE(textAt(f, 210, 125, "HPKM", platform::Black));
+    EXPECT_TRUE(fieldFrameIs(f, fieldRow[8], platform::Red));
+    EXPECT_EQ(countTones(run.tones, 400), 0);
+    EXPECT_EQ(motor::record.manufacturer, "TECNOMOTORI");
+    EXPECT_EQ(motor::record.serialNumber, "HPKM");
+}
+
+// Backspace takes back the last character typed and its glyph; with nothing
+// typed it does nothing. The byte 8 never enters a value.
+TEST(DataEntryForm, BackspaceErasesTheLastTypedCharacter) {
+    const auto run = replay(openForm + downTo(2) + "type 381\nkey BS\nshot erased\ntype 5\nkey ENTER\n" +
+                            "key DOWN DOWN DOWN DOWN DOWN\ntype R\nkey BS BS BS\ntype S\nkey ENTER\nshot done\nkey ESC\n");
+    const Frame& erased = run.shots.at("erased");
+    EXPECT_TRUE(textAt(erased, 115, strip + 35, "3", platform::White));
+    EXPECT_TRUE(textAt(erased, 125, strip + 35, "8", platform::White));
+    EXPECT_EQ(testing_support::countColour(erased, 135, strip + 35, 142, strip + 42, platform::Blue), 64);
+    EXPECT_TRUE(inputAreaBlank(run.shots.at("done")));
+    EXPECT_EQ(countTones(run.tones, 400), 0);
+    EXPECT_EQ(motor::record.ratedVoltage, 385);
+    EXPECT_EQ(motor::record.manufacturer, "S");
+}
+
+// A decimal comma, as an Italian student types it, reads as the point.
+TEST(DataEntryForm, DecimalCommaReadsAsThePoint) {
+    const auto run = replay(openForm + downTo(18) + "type 0,35\nkey ENTER\nshot done\nkey ESC\n");
+    EXPECT_TRUE(textAt(run.shots.at("done"), 202, 390, " 3.500E-01", platform::Black));
+    EXPECT_EQ(motor::record.fieldText[18], " 3.500E-01");
+    EXPECT_EQ(countTones(run.tones, 400), 0);
 }
 
 // Thirty characters into the manufacturer, then one more key: the edit ends
-// on it whatever it is and it is not taken; an arrow's scan code then moves
-// the highlight, a capital P (the same code) removes the 30th character.
+// on it whatever it is and it is not taken, an arrow whole (as an arrow that
+// ends a shorter edit, it does not move the highlight); a capital P is a
+// letter like any other.
 struct AfterThirty {
     const char* name;
     const char* script;
@@ -171,8 +200,8 @@ TEST_P(ThirtyCharacters, EndTheEdit) {
 INSTANTIATE_TEST_SUITE_P(Keys, ThirtyCharacters,
                          testing::Values(AfterThirty{"Enter", "key ENTER\n", 30, 7},
                                          AfterThirty{"Letter", "key x\n", 30, 7},
-                                         AfterThirty{"DownArrow", "key DOWN\n", 30, 8},
-                                         AfterThirty{"CapitalP", "key P\n", 29, 7}),
+                                         AfterThirty{"DownArrow", "key DOWN\n", 30, 7},
+                                         AfterThirty{"CapitalP", "key P\n", 30, 7}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Navigation keys: which field ends up highlighted and how many refusal tones.
@@ -198,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
     Keys, NavigationKeys,
     testing::Values(Navigation{"UpOnFirst", "key UP\n", 1, 1}, Navigation{"DownOnLast", downTo(20) + "key DOWN\n", 20, 1},
                     Navigation{"LeftRight", "key DOWN LEFT RIGHT\n", 2, 2},
-                    Navigation{"CapitalLetters", "key P P H K M\n", 2, 2}, Navigation{"Enter", "key ENTER\n", 1, 0},
+                    Navigation{"CapitalLettersEditTheField", "key P P H K M\n", 1, 0}, Navigation{"Enter", "key ENTER\n", 1, 0},
                     Navigation{"PassesTheHeading", downTo(11), 11, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
