@@ -9,29 +9,28 @@ namespace motor {
 
 MotorRecord record;
 
+namespace {
+
+// The sample motor's nameplate and test readings, by field number (entry 0
+// unused); the texts of fields 7 to 9 stand apart.
+constexpr Real sampleNumber[fieldCount + 1] = {
+    0, 9200, 380, 19.5, 50, 1, 2935, 0, 0, 0, 6.8, 777, 249.9, 3.225, 504, 78.5, 19.5, 968, 0.3446, 22, 75,
+};
+constexpr const char* sampleText[fieldCount + 1] = {
+    "", "", "", "", "", "", "", "ASGEN", "00127609", "24/10/1992", "", "", "", "", "", "", "", "", "", "", "",
+};
+
+}  // namespace
+
 void initSampleMotor(MotorRecord& r) {
     // Input fields are kept at the precision of the 48-bit real the archives
     // store, so that saving and loading gives them back bit for bit.
-    r.ratedPower = roundToReal48(9200);
-    r.ratedVoltage = roundToReal48(380);
-    r.ratedCurrent = roundToReal48(19.5);
-    r.frequency = roundToReal48(50);
-    r.polePairs = roundToReal48(1);
-    r.ratedSpeed = roundToReal48(2935);
-    r.manufacturer = "ASGEN";
-    r.serialNumber = "00127609";
-    r.lastTestDate = "24/10/1992";
-    r.noLoadCurrent = roundToReal48(6.8);
-    r.noLoadPower = roundToReal48(777);
-    r.reducedVoltage = roundToReal48(249.9);
-    r.reducedCurrent = roundToReal48(3.225);
-    r.reducedPower = roundToReal48(504);
-    r.scVoltage = roundToReal48(78.5);
-    r.scCurrent = roundToReal48(19.5);
-    r.scPower = roundToReal48(968);
-    r.statorResistance = roundToReal48(0.3446);
-    r.measureTemp = roundToReal48(22);
-    r.referenceTemp = roundToReal48(75);
+    for (int field = 1; field <= fieldCount; ++field) {
+        if (isTextField(field))
+            textField(r, field) = sampleText[field];
+        else
+            numericField(r, field) = roundToReal48(sampleNumber[field]);
+    }
 }
 
 bool isTextField(int field) { return inputField(field).kind == FieldKind::text; }

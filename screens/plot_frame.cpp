@@ -101,6 +101,17 @@ void drawCurrentCurve(const PlotAxis& current, const PlotAxis& level,
                        level.toPixel(values[k]));
 }
 
+void drawThreeCurves(const PlotAxis& current, const PlotAxis& level, const Samples& currents, const Samples& yellow,
+                     const Samples& blue, const Samples& lightRed) {
+    platform::SetLineStyle(platform::SolidLn, 0, platform::NormWidth);
+    platform::SetColor(platform::Yellow);
+    drawCurrentCurve(current, level, currents, yellow);
+    platform::SetColor(platform::Blue);
+    drawCurrentCurve(current, level, currents, blue);
+    platform::SetColor(platform::LightRed);
+    drawCurrentCurve(current, level, currents, lightRed);
+}
+
 void finishCurveScreen(const motor::MotorRecord& r, const std::array<CurveName, 3>& names) {
     constexpr std::array<int, 3> nameRow{40, 60, 75};
     platform::SetLineStyle(platform::SolidLn, 0, platform::NormWidth);

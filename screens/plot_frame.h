@@ -65,6 +65,12 @@ void drawCurrentCurve(const PlotAxis& current, const PlotAxis& level,
                       const std::array<Real, motor::motorRegionEnd + 1>& currents,
                       const std::array<Real, motor::motorRegionEnd + 1>& values);
 
+// The three curves of a current plot, in solid lines, drawn in this order:
+// yellow, blue, light red.
+using Samples = std::array<Real, motor::motorRegionEnd + 1>;
+void drawThreeCurves(const PlotAxis& current, const PlotAxis& level, const Samples& currents, const Samples& yellow,
+                     const Samples& blue, const Samples& lightRed);
+
 // The end of the two curve screens: solid lines, the legend from row 30, the
 // three curve names at x = 300 on rows 40, 60 and 75 in their colours, the
 // prompt strip with the return prompt (left as the viewport), then one key.

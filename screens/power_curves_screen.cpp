@@ -9,8 +9,6 @@ namespace screens {
 
 namespace {
 
-using Samples = std::array<Real, motor::motorRegionEnd + 1>;
-
 // A dotted line from the end of a curve at `fromCurrent` to the power axis,
 // with the power in scientific form of width 9 left of the axis.
 void powerMarker(const PlotAxis& current, const PlotAxis& power, Real fromCurrent, Real p) {
@@ -43,13 +41,7 @@ void showPowerCurves(const motor::MotorRecord& r) {
     startPlot();
     drawCurrentFrame(r, current, power, "[Watt]");
 
-    platform::SetLineStyle(platform::SolidLn, 0, platform::NormWidth);
-    platform::SetColor(platform::Yellow);
-    drawCurrentCurve(current, power, currents, absorbed);
-    platform::SetColor(platform::Blue);
-    drawCurrentCurve(current, power, currents, output);
-    platform::SetColor(platform::LightRed);
-    drawCurrentCurve(current, power, currents, transmitted);
+    drawThreeCurves(current, power, currents, absorbed, output, transmitted);
 
     platform::SetColor(platform::Black);
     platform::SetLineStyle(platform::DottedLn, 0, platform::NormWidth);

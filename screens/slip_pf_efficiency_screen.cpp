@@ -7,12 +7,6 @@
 
 namespace screens {
 
-namespace {
-
-using Samples = std::array<Real, motor::motorRegionEnd + 1>;
-
-}  // namespace
-
 void showSlipPfEfficiency(const motor::MotorRecord& r) {
     // Current from -startCurrent/10 to 1.1 startCurrent across, per unit from
     // -0.1 to 1.1 up: the frame is the same for every motor.
@@ -36,13 +30,7 @@ void showSlipPfEfficiency(const motor::MotorRecord& r) {
     platform::Line(xZero, level.toPixel(1), current.toPixel(r.startCurrent), level.toPixel(1));
     platform::OutTextXY(xZero - 10, level.toPixel(1) - 3, "1");
 
-    platform::SetLineStyle(platform::SolidLn, 0, platform::NormWidth);
-    platform::SetColor(platform::Yellow);
-    drawCurrentCurve(current, level, currents, slip);
-    platform::SetColor(platform::Blue);
-    drawCurrentCurve(current, level, currents, efficiency);
-    platform::SetColor(platform::LightRed);
-    drawCurrentCurve(current, level, currents, powerFactor);
+    drawThreeCurves(current, level, currents, slip, efficiency, powerFactor);
 
     // Dotted lines from the two ends of the power-factor curve to the axis.
     platform::SetColor(platform::Black);
