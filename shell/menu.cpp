@@ -4,6 +4,7 @@
 
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "screens/screen_frame.h"
 #include "shell/mouse_interface.h"
 
 namespace shell {
@@ -96,7 +97,7 @@ namespace {
 void drawPanel(std::array<std::uint8_t, buttonCount + 1>& buttonState) {
     SetViewPort(0, 0, GetMaxX(), GetMaxY(), true);
     SetFillStyle(SolidFill, Blue);
-    Bar(470, 0, 639, 479);
+    Bar(screens::menuLeft, 0, GetMaxX(), GetMaxY());
     SetColor(White);
     SetTextJustify(LeftText, TopText);
     SetTextStyle(DefaultFont, HorizDir, 2);
@@ -120,7 +121,7 @@ int runMenu(bool dataValid) {
     std::array<std::uint8_t, buttonCount + 1> buttonState{};
     drawPanel(buttonState);
     mouseSetRange(473, 0, 636, 386);
-    mouseSetPosition(470, 0);
+    mouseSetPosition(screens::menuLeft, 0);
     mouseShow(true);
 
     // Poll until the left button is down strictly inside a button that is up
