@@ -3,14 +3,15 @@
 // on entry 110, and the two curve screens, each as a 640x480 PNG with the menu
 // panel beside it as a user sees it.
 //
-// Every picture is drawn by the program's own screen code on the in-memory
-// machine: the menu draws its panel and waits for the mouse (the empty script
-// ends that wait), then the screen draws in the work area with the keys it
-// needs already queued, and the picture is taken where the screen waits for
-// its next key.
+// Every picture is drawn by the program's own code on the in-memory machine:
+// the menu draws its panel with every button up, then the screen draws the
+// motor in the work area with the keys it needs already queued, and the
+// picture is taken where the screen waits for its next key.
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "png_export.h"
 
@@ -47,6 +48,28 @@ constexpr Picture pictures[] = {
     {"power_curves.png", screens::showPowerCurves, 0},
 };
 
+// The work area, (0, 0)-(469, 430): left of the menu panel, above the prompt
+// strip.
+constexpr int workAreaWidth = 470;
+constexpr int workAreaHeight = 431;
+
+// The part of the screen that is written, made `scale` times larger by
+// repeating each pixel.
+std::vector<std::uint8_t> framePixels(const std::uint8_t* screen, const PictureOptions& options, int& width,
+                                      int& height) {
+    const int sourceWidth = options.cropWork ? workAreaWidth : platform::screenWidth;
+    const int sourceHeight = options.cropWork ? workAreaHeight : platform::screenHeight;
+    width = sourceWidth * options.scale;
+    height = sourceHeight * options.scale;
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* sourceRow = screen + static_cast<std::size_t>(y / options.scale) * platform::screenWidth;
+        std::uint8_t* row = pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+        for (int x = 0; x < width; ++x) row[x] = sourceRow[x / options.scale];
+    }
+    return pixels;
+}
+
 // Runs the screen until the script runs out where it waits; true when it did.
 bool runUntilWaiting(const Picture& picture, const motor::MotorRecord& r) {
     try {
@@ -59,13 +82,14 @@ bool runUntilWaiting(const Picture& picture, const motor::MotorRecord& r) {
 
 }  // namespace
 
-// Writes the five pictures of motor::record into `dir` (created if missing).
-// The record must hold a motor whose model was computed (dataValid 1), with
-// its field texts made as the data-entry screen makes them. False with a
-// reason in `error` when that is not so or a file cannot be written.
-bool exportPictures(const std::string& dir, std::string& error) {
-    if (motor::record.dataValid != 1) {
+bool exportPictures(const motor::MotorRecord& r, const std::string& dir, const PictureOptions& options,
+                    std::vector<std::string>& written, std::string& error) {
+    if (r.dataValid != 1) {
         error = "the motor data are not valid; no pictures drawn";
+        return false;
+    }
+    if (options.scale < 1 || options.scale > maxPictureScale) {
+        error = "the scale must be 1 to " + std::to_string(maxPictureScale);
         return false;
     }
     std::error_code ec;
@@ -74,10 +98,8 @@ bool exportPictures(const std::string& dir, std::string& error) {
         error = "cannot create " + dir + ": " + ec.message();
         return false;
     }
-    const motor::MotorRecord motorData = motor::record;
     for (const Picture& picture : pictures) {
         platform::memory::reset();
-        motor::record = motorData;
         platform::InitGraph();
         if (platform::GraphResult() != platform::grOk) {
             error = "the in-memory graphics did not open";
@@ -90,7 +112,7 @@ bool exportPictures(const std::string& dir, std::string& error) {
             error = scriptError;
             return false;
         }
-        if (!runUntilWaiting(picture, motorData)) {
+        if (!runUntilWaiting(picture, r)) {
             error = std::string("the screen of ") + picture.file + " did not wait for a key";
             return false;
         }
@@ -101,12 +123,15 @@ bool exportPictures(const std::string& dir, std::string& error) {
             return false;
         }
         const std::string path = (std::filesystem::path(dir) / picture.file).string();
-        if (!platform::writeIndexedPng(path, it->second.data(), platform::screenWidth, platform::screenHeight)) {
+        int width = 0;
+        int height = 0;
+        const std::vector<std::uint8_t> pixels = framePixels(it->second.data(), options, width, height);
+        if (!platform::writeIndexedPng(path, pixels.data(), width, height)) {
             error = "cannot write " + path;
             return false;
         }
+        written.push_back(path);
     }
-    motor::record = motorData;
     return true;
 }
 

@@ -2,14 +2,29 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "motor/motor_record.h"
 
 namespace report {
 
+// How the pictures are written: `scale` times larger (each pixel a scale x
+// scale square), and either the whole 640x480 screen or only the work area,
+// (0, 0)-(469, 430), without the menu panel and the prompt strip.
+struct PictureOptions {
+    int scale = 1;  // 1 to maxPictureScale
+    bool cropWork = false;
+};
+constexpr int maxPictureScale = 8;
+
 // Draws the results table, the finished circle diagram (cursor on entry 81),
 // the mechanical characteristic (cursor on entry 110) and the two curve
-// screens from motor::record, which must hold valid data with its model, and
-// writes them as 640x480 PNG files into `dir` (made if missing). False with a
-// reason in `error` when a file cannot be written.
-bool exportPictures(const std::string& dir, std::string& error);
+// screens of `r`, which must hold valid data with its model (prepareMotor
+// returned 0), with the menu panel beside them, and writes them as palette
+// PNG files into `dir` (made if missing), adding each file's path to `written`
+// as it is written. False with a reason in `error` when the data are not
+// valid, the options are out of range or a file cannot be written.
+bool exportPictures(const motor::MotorRecord& r, const std::string& dir, const PictureOptions& options,
+                    std::vector<std::string>& written, std::string& error);
 
 }  // namespace report

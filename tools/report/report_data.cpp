@@ -137,6 +137,15 @@ std::string cp437ToUtf8(const std::string& cp437) {
     return utf8;
 }
 
+const std::vector<const char*>& resultNames() {
+    static const std::vector<const char*> names = [] {
+        std::vector<const char*> list;
+        for (const auto& row : resultLayout) list.push_back(row.name);
+        return list;
+    }();
+    return names;
+}
+
 std::string fullPrecision(Real value) {
     std::array<char, 64> text{};
     auto [end, error] = std::to_chars(text.data(), text.data() + text.size(), value);
@@ -165,6 +174,22 @@ int prepareMotor(MotorRecord& r) {
     return 0;
 }
 
+std::string sourceName(bool sample, const std::string& archivePath) {
+    if (sample) return "sample";
+    return archivePath == "sample" ? "./sample" : archivePath;
+}
+
+Rejection rejectionFor(const std::string& source, int code) {
+    auto trimmed = [](std::string line) {
+        line.erase(line.find_last_not_of(' ') + 1);
+        return cp437ToUtf8(line);
+    };
+    motor::WarningLines warning = motor::warningFor(code);
+    Rejection rejection{source, code, {trimmed(warning.first)}};
+    if (*warning.second) rejection.lines.push_back(trimmed(warning.second));
+    return rejection;
+}
+
 Report buildReport(const MotorRecord& r, const std::string& source) {
     Report report;
     report.source = source;
@@ -185,7 +210,10 @@ Report buildReport(const MotorRecord& r, const std::string& source) {
         report.results.push_back({row.name, cp437ToUtf8(row.label), value, text, hasPercentage, percentage,
                                   hasPercentage ? motor::percentText(percentage) : ""});
     }
-    for (const auto& q : inputFields) report.inputs.push_back({q.name, r.*q.field});
+    for (const auto& q : inputFields) {
+        Real value = r.*q.field;
+        report.inputs.push_back({q.name, value, motor::scientificText(value, 10)});
+    }
     for (const auto& q : computedFields) report.quantities.push_back({q.name, r.*q.field});
     for (int entry = 1; entry <= motor::motorRegionEnd; ++entry) {
         report.points.push_back({entry, model::evaluateOperatingPoint(r, entry)});

@@ -16,6 +16,12 @@ namespace report {
 using motor::MotorRecord;
 using motor::Real;
 
+// The tool's exit codes, also written into the batch table.
+constexpr int exitOk = 0;
+constexpr int exitUsage = 2;
+constexpr int exitInconsistent = 4;  // the data fail a rule, or the model cannot be computed
+constexpr int exitUnreadable = 5;    // an archive cannot be read, or a picture written
+
 // Code page 437 bytes to UTF-8. Control bytes 1-31 and 127 become the symbols
 // the PC font draws for them, byte 0 a blank, so no text can drive a terminal.
 std::string cp437ToUtf8(const std::string& cp437);
@@ -51,24 +57,48 @@ struct Quantity {
     Real value;
 };
 
+struct InputRow {
+    std::string name;  // record field name
+    Real value;        // the stored value, at full precision
+    std::string text;  // the field text of the data-entry form (scientific, width 10)
+};
+
 struct PointRow {
     int entry;  // 1..130
     model::OperatingPoint point;
 };
 
 struct Report {
-    std::string source;  // the archive's path or "sample"
+    std::string source;  // sourceName(): the archive's path, or "sample" for the sample motor
     std::string title;   // "VALORI CALCOLATI,75[°C]", UTF-8
     std::vector<NameplateRow> nameplate;
     std::vector<ResultRow> results;      // the nineteen rows of the results screen
-    std::vector<Quantity> inputs;        // the seventeen numeric input fields
+    std::vector<InputRow> inputs;        // the seventeen numeric input fields
     std::vector<Quantity> quantities;    // every computed quantity
     std::vector<PointRow> points;        // entries 1..130
     std::vector<motor::CirclePoint> circlePoints;  // entries 1..170
 };
 
-// Precondition: prepareMotor(r) returned 0.
+// What a report calls its motor: "sample" for the built-in sample motor, else
+// the archive's path as given, with an archive named plainly "sample" called
+// "./sample" so that no file passes for the sample motor.
+std::string sourceName(bool sample, const std::string& archivePath);
+
+// Precondition: prepareMotor(r) returned 0; `source` comes from sourceName().
 Report buildReport(const MotorRecord& r, const std::string& source);
+
+// The warning the data-entry screen would blink for a failure code (1 to 13),
+// as UTF-8 without the padding of its lines; `lines` holds the one or two
+// lines the warning has.
+struct Rejection {
+    std::string source;  // sourceName()
+    int code;
+    std::vector<std::string> lines;
+};
+Rejection rejectionFor(const std::string& source, int code);
+
+// The record field names of the nineteen results, in the screen's order.
+const std::vector<const char*>& resultNames();
 
 // The shortest text that reads back as exactly `value` ("9200", "0.16293...").
 std::string fullPrecision(Real value);

@@ -1,5 +1,7 @@
 #include "report_formats.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "motor/number_text.h"
@@ -35,15 +37,91 @@ std::string padRight(std::string text, std::size_t width) {
     return text;
 }
 
-void csvRow(std::ostream& out, const std::vector<std::string>& fields) {
-    for (std::size_t i = 0; i < fields.size(); ++i) out << (i ? "," : "") << csvField(fields[i]);
+void csvRow(std::ostream& out, const CsvStyle& style, const std::vector<std::string>& fields) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i) out << style.separator;
+        out << csvField(fields[i], style.separator);
+    }
     out << "\r\n";
+}
+
+// A number's text as drawn (" 9.200E+03", "( 86.6%)"), with a decimal comma
+// if asked.
+std::string numberText(std::string text, const CsvStyle& style) {
+    if (style.decimalComma) std::replace(text.begin(), text.end(), '.', ',');
+    return text;
+}
+
+const std::vector<std::string> csvHeader = {"section", "entry", "name", "label", "value",
+                                            "text", "percentage", "percentageText"};
+
+using Json = nlohmann::ordered_json;
+
+Json reportJson(const Report& report) {
+    Json root;
+    root["source"] = report.source;
+    root["title"] = report.title;
+    Json nameplate = Json::object();
+    for (const auto& row : report.nameplate) {
+        Json item;
+        item["label"] = row.label;
+        if (row.isNumber) item["value"] = row.value;
+        item["text"] = row.text;
+        nameplate[row.name] = item;
+    }
+    root["nameplate"] = nameplate;
+    Json results = Json::object();
+    for (const auto& row : report.results) {
+        Json item;
+        item["label"] = row.label;
+        item["value"] = row.value;
+        item["text"] = row.text;
+        if (row.hasPercentage) {
+            item["percentage"] = row.percentage;
+            item["percentageText"] = row.percentageText;
+        }
+        results[row.name] = item;
+    }
+    root["results"] = results;
+    Json inputs = Json::object();
+    for (const auto& q : report.inputs) inputs[q.name] = {{"value", q.value}, {"text", q.text}};
+    root["inputs"] = inputs;
+    Json quantities = Json::object();
+    for (const auto& q : report.quantities) quantities[q.name] = q.value;
+    root["quantities"] = quantities;
+    Json circle = Json::array();
+    for (const auto& p : report.circlePoints) circle.push_back({{"x", p.x}, {"y", p.y}});
+    root["circlePoints"] = circle;
+    Json points = Json::array();
+    for (const auto& row : report.points) {
+        Json item;
+        item["entry"] = row.entry;
+        for (const auto& f : pointFields) item[f.name] = row.point.*f.field;
+        points.push_back(item);
+    }
+    root["points"] = points;
+    return root;
+}
+
+Json rejectionJson(const Rejection& rejection) {
+    return {{"source", rejection.source}, {"warningCode", rejection.code}, {"warning", rejection.lines}};
+}
+
+std::string joinedLines(const Rejection& rejection) {
+    std::string text;
+    for (const auto& line : rejection.lines) text += (text.empty() ? "" : " ") + line;
+    return text;
 }
 
 }  // namespace
 
-std::string csvField(const std::string& text) {
-    bool quote = text.find_first_of(",\"\r\n") != std::string::npos ||
+std::string csvNumber(Real value, const CsvStyle& style) {
+    return numberText(fullPrecision(value), style);
+}
+
+std::string csvField(const std::string& text, char separator) {
+    const char special[] = {separator, '"', '\r', '\n', '\0'};
+    bool quote = text.find_first_of(special) != std::string::npos ||
                  (!text.empty() && (text.front() == ' ' || text.back() == ' '));
     if (!quote) return text;
     std::string quoted = "\"";
@@ -79,80 +157,82 @@ void writeText(std::ostream& out, const Report& report) {
     }
 }
 
-void writeCsv(std::ostream& out, const Report& report) {
-    csvRow(out, {"section", "entry", "name", "label", "value", "text", "percentage", "percentageText"});
-    for (const auto& row : report.nameplate) {
-        csvRow(out, {"nameplate", std::to_string(row.field), row.name, row.label,
-                     row.isNumber ? fullPrecision(row.value) : "", row.text, "", ""});
+void writeCsv(std::ostream& out, const Report& report, const CsvStyle& style) {
+    auto row = [&](const std::vector<std::string>& fields) { csvRow(out, style, fields); };
+    auto number = [&](Real value) { return csvNumber(value, style); };
+    auto text = [&](const std::string& t) { return numberText(t, style); };
+    row(csvHeader);
+    for (const auto& r : report.nameplate) {
+        row({"nameplate", std::to_string(r.field), r.name, r.label, r.isNumber ? number(r.value) : "",
+             r.isNumber ? text(r.text) : r.text, "", ""});
     }
     int entry = 0;
-    for (const auto& row : report.results) {
-        csvRow(out, {"results", std::to_string(++entry), row.name, row.label, fullPrecision(row.value), row.text,
-                     row.hasPercentage ? fullPrecision(row.percentage) : "", row.percentageText});
+    for (const auto& r : report.results) {
+        row({"results", std::to_string(++entry), r.name, r.label, number(r.value), text(r.text),
+             r.hasPercentage ? number(r.percentage) : "", text(r.percentageText)});
     }
-    for (const auto& q : report.inputs) csvRow(out, {"inputs", "", q.name, "", fullPrecision(q.value), "", "", ""});
-    for (const auto& q : report.quantities) {
-        csvRow(out, {"quantities", "", q.name, "", fullPrecision(q.value), "", "", ""});
-    }
+    for (const auto& q : report.inputs) row({"inputs", "", q.name, "", number(q.value), text(q.text), "", ""});
+    for (const auto& q : report.quantities) row({"quantities", "", q.name, "", number(q.value), "", "", ""});
     entry = 0;
     for (const auto& p : report.circlePoints) {
         ++entry;
-        csvRow(out, {"circlePoints", std::to_string(entry), "x", "", fullPrecision(p.x), "", "", ""});
-        csvRow(out, {"circlePoints", std::to_string(entry), "y", "", fullPrecision(p.y), "", "", ""});
+        row({"circlePoints", std::to_string(entry), "x", "", number(p.x), "", "", ""});
+        row({"circlePoints", std::to_string(entry), "y", "", number(p.y), "", "", ""});
     }
-    for (const auto& row : report.points) {
+    for (const auto& r : report.points) {
         for (const auto& f : pointFields) {
-            Real value = row.point.*f.field;
-            csvRow(out, {"points", std::to_string(row.entry), f.name, "", fullPrecision(value), readout(f, value), "", ""});
+            Real value = r.point.*f.field;
+            row({"points", std::to_string(r.entry), f.name, "", number(value), text(readout(f, value)), "", ""});
         }
     }
 }
 
-void writeJson(std::ostream& out, const Report& report) {
-    using Json = nlohmann::ordered_json;
-    Json root;
-    root["source"] = report.source;
-    root["title"] = report.title;
-    Json nameplate = Json::object();
-    for (const auto& row : report.nameplate) {
-        Json item;
-        item["label"] = row.label;
-        if (row.isNumber) item["value"] = row.value;
-        item["text"] = row.text;
-        nameplate[row.name] = item;
-    }
-    root["nameplate"] = nameplate;
-    Json results = Json::object();
-    for (const auto& row : report.results) {
-        Json item;
-        item["label"] = row.label;
-        item["value"] = row.value;
-        item["text"] = row.text;
-        if (row.hasPercentage) {
-            item["percentage"] = row.percentage;
-            item["percentageText"] = row.percentageText;
-        }
-        results[row.name] = item;
-    }
-    root["results"] = results;
-    Json inputs = Json::object();
-    for (const auto& q : report.inputs) inputs[q.name] = q.value;
-    root["inputs"] = inputs;
-    Json quantities = Json::object();
-    for (const auto& q : report.quantities) quantities[q.name] = q.value;
-    root["quantities"] = quantities;
-    Json circle = Json::array();
-    for (const auto& p : report.circlePoints) circle.push_back({{"x", p.x}, {"y", p.y}});
-    root["circlePoints"] = circle;
-    Json points = Json::array();
-    for (const auto& row : report.points) {
-        Json item;
-        item["entry"] = row.entry;
-        for (const auto& f : pointFields) item[f.name] = row.point.*f.field;
-        points.push_back(item);
-    }
-    root["points"] = points;
-    out << root.dump(2) << "\n";
+void writeCsv(std::ostream& out, const Rejection& rejection, const CsvStyle& style) {
+    csvRow(out, style, csvHeader);
+    csvRow(out, style, {"warning", "", "code", "", std::to_string(rejection.code), joinedLines(rejection), "", ""});
 }
+
+BatchCsv::BatchCsv(std::ostream& out, const CsvStyle& style) : out_(out), style_(style) {
+    std::vector<std::string> header = {"archive", "exitCode", "warningCode"};
+    for (const char* name : resultNames()) header.emplace_back(name);
+    csvRow(out_, style_, header);
+}
+
+void BatchCsv::row(const std::string& source, int exitCode, const std::string& warningCode, const Report* report) {
+    std::vector<std::string> fields = {source, std::to_string(exitCode), warningCode};
+    if (report) {
+        for (const auto& r : report->results) fields.push_back(csvNumber(r.value, style_));
+    } else {
+        fields.resize(fields.size() + resultNames().size());
+    }
+    csvRow(out_, style_, fields);
+}
+
+void BatchCsv::add(const Report& report) { row(report.source, exitOk, "", &report); }
+void BatchCsv::add(const Rejection& rejection) {
+    row(rejection.source, exitInconsistent, std::to_string(rejection.code), nullptr);
+}
+void BatchCsv::addUnreadable(const std::string& source) { row(source, exitUnreadable, "", nullptr); }
+
+void writeJson(std::ostream& out, const Report& report) { out << reportJson(report).dump(2) << "\n"; }
+
+void writeJson(std::ostream& out, const Rejection& rejection) { out << rejectionJson(rejection).dump(2) << "\n"; }
+
+// Each item is dumped as the array's whole dump would indent it: one level in.
+void BatchJson::item(const std::string& dumped) {
+    out_ << (first_ ? "[\n  " : ",\n  ");
+    first_ = false;
+    for (char ch : dumped) {
+        out_ << ch;
+        if (ch == '\n') out_ << "  ";
+    }
+}
+
+void BatchJson::add(const Report& report) { item(reportJson(report).dump(2)); }
+void BatchJson::add(const Rejection& rejection) { item(rejectionJson(rejection).dump(2)); }
+void BatchJson::addUnreadable(const std::string& source, const std::string& error) {
+    item(Json{{"source", source}, {"error", error}}.dump(2));
+}
+void BatchJson::finish() { out_ << (first_ ? "[]\n" : "\n]\n"); }
 
 }  // namespace report

@@ -6,8 +6,10 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "archive/archive_format.h"
 #include "motor/consistency_checks.h"
@@ -17,17 +19,21 @@
 
 namespace {
 
-// Exit codes, also listed by --help.
-constexpr int exitOk = 0;
-constexpr int exitUsage = 2;
-constexpr int exitInconsistent = 4;
-constexpr int exitUnreadable = 5;
+using report::exitInconsistent;
+using report::exitOk;
+using report::exitUnreadable;
+using report::exitUsage;
 
 struct Options {
-    std::string archivePath;
+    std::vector<std::string> archivePaths;
     bool sample = false;
     std::string format = "text";
+    std::string csvSeparator = ",";
+    bool decimalComma = false;
+    bool italian = false;
     std::string pngDir;  // when set: pictures of the screens instead of the text report
+    int pngScale = 1;
+    std::string pngCrop = "screen";
 };
 
 const char* const helpFooter =
@@ -42,6 +48,13 @@ const char* const helpFooter =
     "\n"
     "Formats: text (readable), csv (one table: section,entry,name,label,value,\n"
     "text,percentage,percentageText), json (keys are the record's field names).\n"
+    "Data that fail a rule give, in csv, a row of section warning with the code\n"
+    "and, in json, an object with warningCode and the warning's lines.\n"
+    "\n"
+    "Several archives: text gives one report after the other; csv one table\n"
+    "with a row per archive (archive,exitCode,warningCode and the nineteen\n"
+    "results); json an array with one item per archive. An archive that fails\n"
+    "does not stop the others; the exit code is the worst one met.\n"
     "\n"
     "Exit codes:\n"
     "  0  report printed\n"
@@ -56,14 +69,28 @@ const char* const helpFooter =
 std::optional<int> parseOptions(int argc, char** argv, Options& options) {
     CLI::App app{"Report on an induction motor data set: checks, model results and operating points.",
                  "asincrono-report"};
-    auto* archiveOption = app.add_option("ARCHIVE", options.archivePath, "archive file to read");
+    auto* archiveOption = app.add_option("ARCHIVE", options.archivePaths, "archive files to read");
     auto* sampleOption = app.add_flag("--sample", options.sample, "use the built-in sample motor");
     archiveOption->excludes(sampleOption);
     app.add_option("--format", options.format, "output format: text, csv or json (default text)")
         ->check(CLI::IsMember({"text", "csv", "json"}));
-    app.add_option("--png", options.pngDir,
-                   "write pictures of the results, circle diagram, mechanical characteristic and curve "
-                   "screens as 640x480 PNG files into DIR (made if missing)");
+    app.add_option("--csv-separator", options.csvSeparator, "CSV field separator: ',' (default) or ';'")
+        ->check(CLI::IsMember({",", ";"}));
+    app.add_flag("--decimal-comma", options.decimalComma, "CSV numbers with a decimal comma");
+    app.add_flag("--italian", options.italian,
+                 "CSV for a spreadsheet set to Italian: the same as --csv-separator ';' --decimal-comma");
+    auto* pngOption = app.add_option("--png", options.pngDir,
+                                     "write pictures of the results, circle diagram, mechanical characteristic "
+                                     "and curve screens as PNG files into DIR (made if missing), and print "
+                                     "their paths, one a line");
+    app.add_option("--scale", options.pngScale, "with --png: pictures N times larger, whole pixels (1 to 8)")
+        ->check(CLI::Range(1, report::maxPictureScale))
+        ->needs(pngOption);
+    app.add_option("--crop", options.pngCrop,
+                   "with --png: 'screen' (default) the whole 640x480 screen, 'work' only the work area "
+                   "(0,0)-(469,430), without the menu and the prompt strip")
+        ->check(CLI::IsMember({"screen", "work"}))
+        ->needs(pngOption);
     app.footer(helpFooter);
     try {
         app.parse(argc, argv);
@@ -71,51 +98,138 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
         int code = app.exit(error);
         return code == 0 ? exitOk : exitUsage;
     }
-    if (!options.sample && options.archivePath.empty()) {
+    if (!options.sample && options.archivePaths.empty()) {
         std::cerr << "asincrono-report: give an ARCHIVE or --sample (see --help)\n";
         return exitUsage;
+    }
+    if (!options.pngDir.empty() && options.archivePaths.size() > 1) {
+        std::cerr << "asincrono-report: --png draws one motor; give one ARCHIVE or --sample\n";
+        return exitUsage;
+    }
+    if (options.italian) {
+        options.csvSeparator = ";";
+        options.decimalComma = true;
     }
     return std::nullopt;
 }
 
-// Fills the record from the archive or the sample; on failure prints why,
-// naming the file, and returns false.
-bool loadMotor(const Options& options, motor::MotorRecord& r) {
-    if (options.sample) {
-        motor::initSampleMotor(r);
-        return true;
-    }
-    std::ifstream in(options.archivePath, std::ios::binary);
-    if (!in) {
-        std::cerr << "asincrono-report: cannot open archive '" << options.archivePath
-                  << "': " << std::strerror(errno) << "\n";
-        return false;
-    }
+// Fills the record from the archive; on failure returns why, naming the file.
+std::optional<std::string> loadArchive(const std::string& path, motor::MotorRecord& r) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return "cannot open archive '" + path + "': " + std::strerror(errno);
     archive::ReadResult result = archive::readArchive(in, r);
-    if (in.bad()) {
-        std::cerr << "asincrono-report: cannot read archive '" << options.archivePath << "'\n";
-        return false;
-    }
+    if (in.bad()) return "cannot read archive '" + path + "'";
     if (!result.complete()) {
-        std::cerr << "asincrono-report: archive '" << options.archivePath << "' is too short: "
-                  << result.completeBlocks << " of " << archive::blockCount
-                  << " blocks complete (an archive has " << archive::archiveSize << " bytes)\n";
-        return false;
+        return "archive '" + path + "' is too short: " + std::to_string(result.completeBlocks) + " of " +
+               std::to_string(archive::blockCount) + " blocks complete (an archive has " +
+               std::to_string(archive::archiveSize) + " bytes)";
     }
-    return true;
+    return std::nullopt;
 }
 
 // The warning the data-entry screen would blink, without its padding.
-void printWarning(const Options& options, int code) {
-    auto trimmed = [](std::string line) {
-        line.erase(line.find_last_not_of(' ') + 1);
-        return report::cp437ToUtf8(line);
-    };
-    motor::WarningLines lines = motor::warningFor(code);
-    std::cerr << "asincrono-report: " << (options.sample ? "sample motor" : "'" + options.archivePath + "'")
-              << ": data rejected, code " << code << "\n";
-    std::cerr << trimmed(lines.first) << "\n";
-    if (*lines.second) std::cerr << trimmed(lines.second) << "\n";
+void printWarning(const report::Rejection& rejection, bool sample) {
+    std::cerr << "asincrono-report: " << (sample ? "sample motor" : "'" + rejection.source + "'")
+              << ": data rejected, code " << rejection.code << "\n";
+    for (const auto& line : rejection.lines) std::cerr << line << "\n";
+}
+
+// One motor, loaded, checked and computed: a report, a rejection, or an
+// archive that could not be read.
+struct Motor {
+    std::string source;
+    int exitCode = exitOk;
+    motor::MotorRecord record;
+    std::optional<report::Rejection> rejection;
+    std::string error;  // when exitCode is exitUnreadable
+};
+
+// Loads and prepares one motor; the reason of a failure goes to standard
+// error at once, as a single report has always done.
+Motor prepare(bool sample, const std::string& path) {
+    Motor m;
+    m.source = report::sourceName(sample, path);
+    if (sample) {
+        motor::initSampleMotor(m.record);
+    } else if (auto error = loadArchive(path, m.record)) {
+        m.exitCode = exitUnreadable;
+        m.error = *error;
+        std::cout.flush();
+        std::cerr << "asincrono-report: " << m.error << "\n";
+        return m;
+    }
+    if (int code = report::prepareMotor(m.record); code != 0) {
+        m.exitCode = exitInconsistent;
+        m.rejection = report::rejectionFor(m.source, code);
+        std::cout.flush();
+        printWarning(*m.rejection, sample);
+    }
+    return m;
+}
+
+int writePictures(const Options& options, const Motor& m) {
+    report::PictureOptions pictureOptions{options.pngScale, options.pngCrop == "work"};
+    std::vector<std::string> written;
+    std::string error;
+    bool done = report::exportPictures(m.record, options.pngDir, pictureOptions, written, error);
+    for (const auto& path : written) std::cout << path << "\n";
+    std::cout.flush();
+    if (!done) {
+        std::cerr << "asincrono-report: " << error << "\n";
+        return exitUnreadable;
+    }
+    return exitOk;
+}
+
+// One motor in the chosen format: exactly the single report of earlier
+// versions, with rejections now written in csv and json as well.
+void writeSingle(const Options& options, const report::CsvStyle& style, const Motor& m) {
+    if (m.exitCode == exitUnreadable) return;
+    if (m.rejection) {
+        if (options.format == "csv") report::writeCsv(std::cout, *m.rejection, style);
+        if (options.format == "json") report::writeJson(std::cout, *m.rejection);
+        return;
+    }
+    const report::Report report = report::buildReport(m.record, m.source);
+    if (options.format == "csv") {
+        report::writeCsv(std::cout, report, style);
+    } else if (options.format == "json") {
+        report::writeJson(std::cout, report);
+    } else {
+        report::writeText(std::cout, report);
+    }
+}
+
+// Many archives, one after the other, each written as soon as it is done.
+int writeBatch(const Options& options, const report::CsvStyle& style) {
+    int worst = exitOk;
+    std::optional<report::BatchCsv> table;
+    std::optional<report::BatchJson> array;
+    if (options.format == "csv") table.emplace(std::cout, style);
+    if (options.format == "json") array.emplace(std::cout);
+    bool firstText = true;
+    for (const auto& path : options.archivePaths) {
+        const Motor m = prepare(false, path);
+        worst = std::max(worst, m.exitCode);
+        if (m.exitCode == exitUnreadable) {
+            if (table) table->addUnreadable(m.source);
+            if (array) array->addUnreadable(m.source, m.error);
+        } else if (m.rejection) {
+            if (table) table->add(*m.rejection);
+            if (array) array->add(*m.rejection);
+        } else {
+            const report::Report report = report::buildReport(m.record, m.source);
+            if (table) table->add(report);
+            if (array) array->add(report);
+            if (!table && !array) {
+                if (!firstText) std::cout << "\n";
+                firstText = false;
+                report::writeText(std::cout, report);
+            }
+        }
+    }
+    if (array) array->finish();
+    return worst;
 }
 
 }  // namespace
@@ -123,37 +237,21 @@ void printWarning(const Options& options, int code) {
 int main(int argc, char** argv) {
     Options options;
     if (auto stop = parseOptions(argc, argv, options)) return *stop;
+    const report::CsvStyle style{options.csvSeparator[0], options.decimalComma};
 
-    motor::MotorRecord record;
-    if (!loadMotor(options, record)) return exitUnreadable;
-    if (int code = report::prepareMotor(record); code != 0) {
-        printWarning(options, code);
-        return exitInconsistent;
-    }
-
-    if (!options.pngDir.empty()) {
-        motor::record = record;
-        std::string error;
-        if (!report::exportPictures(options.pngDir, error)) {
-            std::cerr << "asincrono-report: " << error << "\n";
-            return exitUnreadable;
-        }
-        return exitOk;
-    }
-
-    const report::Report report =
-        report::buildReport(record, options.sample ? "sample" : options.archivePath);
-    if (options.format == "csv") {
-        report::writeCsv(std::cout, report);
-    } else if (options.format == "json") {
-        report::writeJson(std::cout, report);
+    int exitCode = exitOk;
+    if (options.sample || options.archivePaths.size() == 1) {
+        const Motor m = prepare(options.sample, options.sample ? "" : options.archivePaths.front());
+        exitCode = m.exitCode;
+        if (!options.pngDir.empty()) return exitCode != exitOk ? exitCode : writePictures(options, m);
+        writeSingle(options, style, m);
     } else {
-        report::writeText(std::cout, report);
+        exitCode = writeBatch(options, style);
     }
     std::cout.flush();
     if (!std::cout) {
         std::cerr << "asincrono-report: cannot write the report\n";
         return exitUnreadable;
     }
-    return exitOk;
+    return exitCode;
 }
