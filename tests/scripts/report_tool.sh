@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The report tool end to end: its outputs for the sample motor and for
-# archives, and its exit codes 0, 2, 4 and 5.
+# archives, one or many, and its exit codes 0, 2, 4 and 5.
 # Usage: bash report_tool.sh BUILD_DIR SOURCE_DIR
 set -u
 build=$1
@@ -77,8 +77,22 @@ assert len(p) == 130 and len(d["circlePoints"]) == 170
 assert list(p[0].keys()) == ["entry", "current", "powerFactor", "slip", "speed", "torque",
                              "outputPower", "inputPower", "efficiency"], list(p[0].keys())
 assert p[0]["speed"] == 3000 and p[0]["slip"] == 0 and p[129]["slip"] == 1
-assert abs(p[19]["current"] - d["inputs"]["ratedCurrent"]) < 1e-9
+assert abs(p[19]["current"] - d["inputs"]["ratedCurrent"]["value"]) < 1e-9
+assert d["inputs"]["noLoadCurrent"] == {"value": 6.80000000000291, "text": " 6.800E+00"}, d["inputs"]["noLoadCurrent"]
+assert d["inputs"]["statorResistance"]["text"] == " 3.446E-01"
+assert d["source"] == "sample"
 PY
+
+# A file named sample is an archive like any other: only --sample is the
+# sample motor.
+make_archive other.mat 'put_real(1, 7500)'
+cp "$work/other.mat" "$work/sample"
+(cd "$work" && "$tool" sample >"$work/named.txt" 2>"$work/err" && "$tool" sample --format json >"$work/named.json") ||
+    fail "a file named sample: $(cat "$work/err")"
+[ "$(sed -n 1p "$work/named.txt")" = "DATI DI TARGA (./sample)" ] || fail "file named sample, text: $(sed -n 1p "$work/named.txt")"
+grep -qxF "potenza nominale [W]   :  7.500E+03" "$work/named.txt" || fail "file named sample shows another motor's data"
+python3 -c 'import json,sys; assert json.load(open(sys.argv[1]))["source"] == "./sample"' "$work/named.json" ||
+    fail "file named sample, json source"
 
 # CSV: one table that a CSV reader takes apart, texts with commas and quotes
 # and their leading blanks intact.
@@ -95,13 +109,61 @@ assert by[("results", "1", "mechLosses")]["percentageText"] == "(  3.4%)"
 assert float(by[("quantities", "", "maxTorque")]["value"]) > 81.8
 assert sum(1 for r in rows if r["section"] == "points") == 130 * 8
 assert by[("points", "130", "slip")]["text"] == " 1.0000"
+assert by[("inputs", "", "noLoadCurrent")]["value"] == "6.80000000000291"
+assert by[("inputs", "", "noLoadCurrent")]["text"] == " 6.800E+00"
 PY
+cp "$work/out" "$work/quoted.csv"
+
+# For a spreadsheet set to Italian: ';' between fields, a decimal comma in
+# every number and number text, and otherwise the same table.
+for options in "--italian" "--csv-separator ; --decimal-comma"; do
+    # shellcheck disable=SC2086
+    expect_exit 0 "csv $options" "$tool" "$work/quoted.mat" --format csv $options
+    python3 - "$work/quoted.csv" "$work/out" <<'PY' || fail "italian csv ($options)"
+import csv, sys
+plain = list(csv.reader(open(sys.argv[1], newline='', encoding='utf-8')))
+italian = list(csv.reader(open(sys.argv[2], newline='', encoding='utf-8'), delimiter=';'))
+assert len(plain) == len(italian) and all(len(r) == 8 for r in italian)
+numbers = 0
+for p, i in zip(plain, italian):
+    assert p[:4] == i[:4], (p, i)
+    if p[0] == "section": continue
+    for k in (4, 6):  # value, percentage: numbers a spreadsheet reads
+        assert ("." not in i[k] and float(i[k].replace(",", ".")) == float(p[k])) if p[k] else i[k] == "", (p, i)
+        numbers += bool(p[k])
+    number_text = p[0] != "nameplate" or p[4] != ""
+    assert i[5] == (p[5].replace(".", ",") if number_text else p[5]), (p, i)
+    assert i[7] == p[7].replace(".", ","), (p, i)
+assert numbers > 1000
+by = {(r[0], r[1], r[2]): r for r in italian}
+assert by[("nameplate", "7", "manufacturer")][5] == 'Ditta, "Öhm" & C.'
+assert by[("results", "16", "ratedEfficiency")][5:] == [" 0,8661", "86,60685777838577", "( 86,6%)"]
+PY
+done
+expect_exit 2 "csv separator other than , or ;" "$tool" --sample --format csv --csv-separator '|'
 
 # Exit 4: a rule fails, or the model cannot be computed (code 13).
 make_archive reftemp100.mat 'put_real(20, 100)'
 expect_exit 4 "referenceTemp 100" "$tool" "$work/reftemp100.mat"
 grep -qF "La temperatura convenzionale vale o 75 o 115 [°C]." "$work/err" || fail "code 12 message: $(cat "$work/err")"
 [ -s "$work/out" ] && fail "nothing on standard output for rejected data"
+
+# A refused motor in JSON and CSV: the code and the warning's lines, exit 4.
+expect_exit 4 "referenceTemp 100, json" "$tool" "$work/reftemp100.mat" --format json
+python3 - "$work/out" "$work/reftemp100.mat" <<'PY' || fail "refused motor in json: $(cat "$work/out")"
+import json, sys
+d = json.load(open(sys.argv[1]))
+assert d == {"source": sys.argv[2], "warningCode": 12,
+             "warning": ["La temperatura convenzionale vale o 75 o 115 [°C]."]}, d
+PY
+expect_exit 4 "zero scCurrent, csv" "$tool" "$source/tests/data/archives/malformed/MATZEROSC" --format csv
+python3 - "$work/out" <<'PY' || fail "refused motor in csv: $(cat "$work/out")"
+import csv, sys
+rows = list(csv.DictReader(open(sys.argv[1], newline='', encoding='utf-8')))
+assert len(rows) == 1 and rows[0]["section"] == "warning" and rows[0]["name"] == "code", rows
+assert rows[0]["value"] == "13"
+assert rows[0]["text"] == "Dati non congrui tra di loro: il modello del motore non è calcolabile. Correggere i valori inseriti."
+PY
 expect_exit 4 "zero scCurrent" "$tool" "$source/tests/data/archives/malformed/MATZEROSC"
 grep -qF "Dati non congrui tra di loro: il modello del motore non è" "$work/err" || fail "code 13 first line"
 grep -qxF "calcolabile. Correggere i valori inseriti." "$work/err" || fail "code 13 second line"
@@ -128,14 +190,70 @@ expect_exit 2 "unknown format" "$tool" --sample --format xml
 expect_exit 0 "--help" "$tool" --help
 grep -qF "Exit codes" "$work/out" && grep -q "^  5 " "$work/out" || fail "--help lists the exit codes"
 
-# Pictures of the five screens, as 640x480 palette PNGs.
+# Pictures of the five screens, as 640x480 palette PNGs, each path printed.
+pictures="results circle_diagram mechanical_characteristic slip_pf_efficiency power_curves"
 expect_exit 0 "--png" "$tool" --sample --png "$work/pictures"
-for picture in results circle_diagram mechanical_characteristic slip_pf_efficiency power_curves; do
+for picture in $pictures; do
     file "$work/pictures/$picture.png" 2>/dev/null | grep -q '640 x 480, 8-bit colormap' ||
         fail "--png did not write $picture.png as a 640x480 palette PNG"
 done
+diff "$work/out" <(for p in $pictures; do echo "$work/pictures/$p.png"; done) >/dev/null ||
+    fail "--png prints the files it wrote: $(cat "$work/out")"
+expect_exit 0 "--png --scale 2 --crop work" "$tool" --sample --png "$work/work" --scale 2 --crop work
+for picture in $pictures; do
+    file "$work/work/$picture.png" 2>/dev/null | grep -q '940 x 862, 8-bit colormap' ||
+        fail "--scale 2 --crop work did not write $picture.png as 940x862"
+done
 touch "$work/notafolder"
 expect_exit 5 "--png into a file" "$tool" --sample --png "$work/notafolder"
+expect_exit 2 "--scale without --png" "$tool" --sample --scale 2
+expect_exit 2 "--scale 9" "$tool" --sample --png "$work/pictures" --scale 9
+expect_exit 2 "--crop other than screen or work" "$tool" --sample --png "$work/pictures" --crop menu
+expect_exit 2 "--png with two archives" "$tool" "$golden" "$golden" --png "$work/pictures"
+
+# Many archives in one run: each item is what the single run gives, the
+# failing ones do not stop the others, and the exit code is the worst met.
+batch=("$golden" "$work/quoted.mat" "$work/reftemp100.mat" "$work/MATSHORT" "$work/other.mat")
+expect_exit 5 "batch csv" "$tool" "${batch[@]}" --format csv
+cp "$work/out" "$work/batch.csv"
+grep -qF "MATSHORT" "$work/err" && grep -qF "code 12" "$work/err" || fail "batch: failures named on standard error"
+expect_exit 5 "batch json" "$tool" "${batch[@]}" --format json
+cp "$work/out" "$work/batch.json"
+expect_exit 5 "batch text" "$tool" "${batch[@]}"
+cp "$work/out" "$work/batch.txt"
+for i in 0 1 2 3 4; do
+    "$tool" "${batch[$i]}" --format csv >"$work/single$i.csv" 2>/dev/null
+    "$tool" "${batch[$i]}" --format json >"$work/single$i.json" 2>/dev/null
+    "$tool" "${batch[$i]}" >"$work/single$i.txt" 2>/dev/null
+done
+python3 - "$work" "${batch[@]}" <<'PY' || fail "batch against single reports"
+import csv, json, sys
+work, names = sys.argv[1], sys.argv[2:]
+rows = list(csv.DictReader(open(f"{work}/batch.csv", newline='', encoding='utf-8')))
+assert [r["archive"] for r in rows] == names, rows
+assert [r["exitCode"] for r in rows] == ["0", "0", "4", "5", "0"]
+assert [r["warningCode"] for r in rows] == ["", "", "12", "", ""]
+items = json.load(open(f"{work}/batch.json", encoding='utf-8'))
+assert len(items) == 5
+for i, (row, item) in enumerate(zip(rows, items)):
+    single_csv = list(csv.DictReader(open(f"{work}/single{i}.csv", newline='', encoding='utf-8')))
+    results = [r for r in single_csv if r["section"] == "results"]
+    if row["exitCode"] == "0":
+        assert list(row.keys())[3:] == [r["name"] for r in results]
+        assert [row[r["name"]] for r in results] == [r["value"] for r in results], i
+    else:
+        assert all(row[k] == "" for k in list(row.keys())[3:]), row
+    single_json = open(f"{work}/single{i}.json", encoding='utf-8').read()
+    if row["exitCode"] == "5":
+        assert single_json == "" and item["source"] == names[i] and "too short" in item["error"], item
+    else:
+        assert item == json.loads(single_json), i
+text = open(f"{work}/batch.txt", encoding='utf-8').read()
+singles = [open(f"{work}/single{i}.txt", encoding='utf-8').read() for i in (0, 1, 4)]
+assert text == "\n".join(singles), "text batch is the single reports, a blank line between"
+PY
+expect_exit 0 "batch of good archives" "$tool" "$golden" "$work/quoted.mat" --format csv
+expect_exit 4 "batch with a refusal" "$tool" "$golden" "$work/reftemp100.mat" --format json
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures failure(s)"
