@@ -22,16 +22,15 @@ constexpr int exitUsage = 2;
 constexpr int exitInconsistent = 4;  // the data fail a rule, or the model cannot be computed
 constexpr int exitUnreadable = 5;    // an archive cannot be read, or a picture written
 
-// Code page 437 bytes to UTF-8. Control bytes 1-31 and 127 become the symbols
-// the PC font draws for them, byte 0 a blank, so no text can drive a terminal.
-std::string cp437ToUtf8(const std::string& cp437);
-
 // Does what leaving the data-entry screen does: makes the field texts from the
 // input fields, reads the numeric texts back (so numbers keep the four
 // significant digits the screen shows), runs the checks and, when they pass,
 // the model. Returns 0 when the results are valid, else the failure code
 // (1 to 12 for a rule, 13 for data the model cannot compute).
 int prepareMotor(MotorRecord& r);
+
+// The results screen's nameplate block: input fields 1 to 9.
+constexpr int nameplateFields = 9;
 
 struct NameplateRow {
     int field;          // field number 1..9
@@ -96,9 +95,6 @@ struct Rejection {
     std::vector<std::string> lines;
 };
 Rejection rejectionFor(const std::string& source, int code);
-
-// The record field names of the nineteen results, in the screen's order.
-const std::vector<const char*>& resultNames();
 
 // The shortest text that reads back as exactly `value` ("9200", "0.16293...").
 std::string fullPrecision(Real value);

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "motor/number_text.h"
+#include "motor/result_rows.h"
 
 namespace report {
 
@@ -194,7 +195,7 @@ void writeCsv(std::ostream& out, const Rejection& rejection, const CsvStyle& sty
 
 BatchCsv::BatchCsv(std::ostream& out, const CsvStyle& style) : out_(out), style_(style) {
     std::vector<std::string> header = {"archive", "exitCode", "warningCode"};
-    for (const char* name : resultNames()) header.emplace_back(name);
+    for (const auto& result : motor::resultRows) header.emplace_back(result.name);
     csvRow(out_, style_, header);
 }
 
@@ -203,7 +204,7 @@ void BatchCsv::row(const std::string& source, int exitCode, const std::string& w
     if (report) {
         for (const auto& r : report->results) fields.push_back(csvNumber(r.value, style_));
     } else {
-        fields.resize(fields.size() + resultNames().size());
+        fields.resize(fields.size() + motor::resultRows.size());
     }
     csvRow(out_, style_, fields);
 }
