@@ -221,12 +221,15 @@ void writeJson(std::ostream& out, const Rejection& rejection) { out << rejection
 
 // Each item is dumped as the array's whole dump would indent it: one level in.
 void BatchJson::item(const std::string& dumped) {
-    out_ << (first_ ? "[\n  " : ",\n  ");
+    std::string indented = first_ ? "[\n  " : ",\n  ";
     first_ = false;
-    for (char ch : dumped) {
-        out_ << ch;
-        if (ch == '\n') out_ << "  ";
+    indented.reserve(indented.size() + dumped.size() + dumped.size() / 4);
+    std::size_t start = 0;
+    for (std::size_t end; (end = dumped.find('\n', start)) != std::string::npos; start = end + 1) {
+        indented.append(dumped, start, end + 1 - start).append("  ");
     }
+    indented.append(dumped, start);
+    out_ << indented;
 }
 
 void BatchJson::add(const Report& report) { item(reportJson(report).dump(2)); }

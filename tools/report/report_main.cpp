@@ -235,6 +235,9 @@ int writeBatch(const Options& options, const report::CsvStyle& style) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Standard output is written only through std::cout, and flushed before
+    // every message on standard error, so it need not wait on C's stdio.
+    std::ios::sync_with_stdio(false);
     Options options;
     if (auto stop = parseOptions(argc, argv, options)) return *stop;
     const report::CsvStyle style{options.csvSeparator[0], options.decimalComma};
