@@ -23,23 +23,9 @@ expect_exit() {  # expected-code description command...
 
 [ -x "$tool" ] || { echo "FAIL: no $tool"; exit 1; }
 
-# Archives derived from the sample one: field k's block starts at 128*(k-1).
+# Archives derived from the sample one (see archive_edit.py).
 make_archive() {  # name python-statements-on-b
-    python3 - "$golden" "$work/$1" "$2" <<'PY'
-import math, sys
-def real48(v):
-    if v == 0: return bytes(6)
-    m, e = math.frexp(abs(v))
-    f = round(m * 2**40) - 2**39
-    b = bytes([e + 128]) + f.to_bytes(5, 'little')
-    return b[:5] + bytes([b[5] | (0x80 if v < 0 else 0)])
-def put_real(field, v): b[128*(field-1):128*(field-1)+6] = real48(v)
-def put_text(field, t):
-    raw = t.encode('cp437'); b[128*(field-1)] = len(raw); b[128*(field-1)+1:128*(field-1)+1+len(raw)] = raw
-b = bytearray(open(sys.argv[1], 'rb').read())
-exec(sys.argv[3])
-open(sys.argv[2], 'wb').write(b)
-PY
+    python3 "$source/tools/report/archive_edit.py" "$golden" "$work/$1" "$2"
 }
 
 # --sample, text: the first lines and the results screen's texts.
@@ -253,6 +239,17 @@ singles = [open(f"{work}/single{i}.txt", encoding='utf-8').read() for i in (0, 1
 assert text == "\n".join(singles), "text batch is the single reports, a blank line between"
 PY
 expect_exit 0 "batch of good archives" "$tool" "$golden" "$work/quoted.mat" --format csv
+python3 - "$work/out" <<'PY' || fail "batch of good archives: $(cat "$work/out")"
+import csv, sys
+rows = list(csv.DictReader(open(sys.argv[1], newline='', encoding='utf-8')))
+assert len(rows) == 2 and rows[0]["mechLosses"] == "313.4426468386636", rows
+PY
+expect_exit 0 "batch, Italian csv" "$tool" "$golden" "$work/quoted.mat" --format csv --italian
+python3 - "$work/out" <<'PY' || fail "batch, Italian csv: $(cat "$work/out")"
+import csv, sys
+rows = list(csv.DictReader(open(sys.argv[1], newline='', encoding='utf-8'), delimiter=';'))
+assert len(rows) == 2 and len(rows[0]) == 22 and rows[0]["mechLosses"] == "313,4426468386636", rows
+PY
 expect_exit 4 "batch with a refusal" "$tool" "$golden" "$work/reftemp100.mat" --format json
 
 if [ "$failures" -ne 0 ]; then

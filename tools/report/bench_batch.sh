@@ -15,35 +15,25 @@ count=${3:-1000}
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-python3 - "$here/../../tests/data/archives/MATSAMPLE" "$work" "$count" <<'PY'
-import math, random, sys
-def real48(v):
-    if v == 0: return bytes(6)
-    m, e = math.frexp(abs(v))
-    f = round(m * 2**40) - 2**39
-    b = bytes([e + 128]) + f.to_bytes(5, 'little')
-    return b[:5] + bytes([b[5] | (0x80 if v < 0 else 0)])
-def value(b):
-    if b[0] == 0: return 0.0
-    f = int.from_bytes(bytes(b[1:5]) + bytes([b[5] & 0x7f]), 'little')
-    v = math.ldexp((f + 2**39) / 2**40, b[0] - 128)
-    return -v if b[5] & 0x80 else v
-sample = open(sys.argv[1], 'rb').read()
+python3 - "$here" "$work" "$count" <<'PY'
+import random, sys
+sys.path.insert(0, sys.argv[1])
+from archive_edit import Archive
+sample = open(f"{sys.argv[1]}/../../tests/data/archives/MATSAMPLE", 'rb').read()
 rng = random.Random(12)
 for i in range(int(sys.argv[3])):
-    b = bytearray(sample)
+    a = Archive(sample)
     for field in (1, 2, 3, 6, 10, 11, 12, 13, 14, 15, 17, 18):
-        at = 128 * (field - 1)
-        b[at:at + 6] = real48(value(b[at:at + 6]) * (1 + rng.uniform(-0.03, 0.03)))
-    b[15 * 128:15 * 128 + 6] = b[2 * 128:2 * 128 + 6]  # the locked-rotor test at rated current
-    open(f"{sys.argv[2]}/MAT{i:04d}", 'wb').write(b)
+        a.put_real(field, a.get_real(field) * (1 + rng.uniform(-0.03, 0.03)))
+    a.put_real(16, a.get_real(3))  # the locked-rotor test at rated current
+    open(f"{sys.argv[2]}/MAT{i:04d}", 'wb').write(a.b)
 PY
 cd "$work"
 refused=0
 for f in MAT*; do "$new" "$f" >/dev/null 2>&1 || refused=$((refused + 1)); done
 echo "$count archives, $refused of them refused"
 for format in csv json text; do
-    hyperfine --warmup 1 --runs 5 -i \
+    hyperfine --warmup 1 --runs ${RUNS:-5} -i \
         -n "one run over $count archives, $format" "'$new' MAT* --format $format >/dev/null 2>&1" \
         -n "$count runs of one archive each, $format" "for f in MAT*; do '$old' \"\$f\" --format $format; done >/dev/null 2>&1"
 done
