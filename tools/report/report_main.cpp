@@ -2,11 +2,11 @@
 // show for it, for teachers who go through many lab archives.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iostream>
-#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
