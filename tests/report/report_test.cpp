@@ -40,7 +40,7 @@ protected:
     std::vector<std::string> exportInto(const std::string& name, const report::PictureOptions& options) {
         std::vector<std::string> written;
         std::string error;
-        EXPECT_TRUE(report::exportPictures(motor_, (dir_ / name).string(), options, written, error)) << error;
+        EXPECT_TRUE(report::exportPictures(motor_, (dir_ / name).string(), error, options, &written)) << error;
         return written;
     }
 
@@ -100,7 +100,7 @@ TEST(PictureScale, OutsideOneToEightIsRefusedBeforeAnythingIsWritten) {
     for (int scale : {0, -1, report::maxPictureScale + 1}) {
         std::vector<std::string> written;
         std::string error;
-        EXPECT_FALSE(report::exportPictures(sample, dir.string(), {scale, false}, written, error)) << scale;
+        EXPECT_FALSE(report::exportPictures(sample, dir.string(), error, {scale, false}, &written)) << scale;
         EXPECT_TRUE(written.empty());
         EXPECT_NE(error.find("scale"), std::string::npos) << error;
     }

@@ -82,8 +82,8 @@ bool runUntilWaiting(const Picture& picture, const motor::MotorRecord& r) {
 
 }  // namespace
 
-bool exportPictures(const motor::MotorRecord& r, const std::string& dir, const PictureOptions& options,
-                    std::vector<std::string>& written, std::string& error) {
+bool exportPictures(const motor::MotorRecord& r, const std::string& dir, std::string& error,
+                    const PictureOptions& options, std::vector<std::string>* written) {
     if (r.dataValid != 1) {
         error = "the motor data are not valid; no pictures drawn";
         return false;
@@ -130,7 +130,7 @@ bool exportPictures(const motor::MotorRecord& r, const std::string& dir, const P
             error = "cannot write " + path;
             return false;
         }
-        written.push_back(path);
+        if (written) written->push_back(path);
     }
     return true;
 }

@@ -22,9 +22,9 @@ constexpr int maxPictureScale = 8;
 // screens of `r`, which must hold valid data with its model (prepareMotor
 // returned 0), with the menu panel beside them, and writes them as palette
 // PNG files into `dir` (made if missing), adding each file's path to `written`
-// as it is written. False with a reason in `error` when the data are not
-// valid, the options are out of range or a file cannot be written.
-bool exportPictures(const motor::MotorRecord& r, const std::string& dir, const PictureOptions& options,
-                    std::vector<std::string>& written, std::string& error);
+// (when given) as it is written. False with a reason in `error` when the data
+// are not valid, the options are out of range or a file cannot be written.
+bool exportPictures(const motor::MotorRecord& r, const std::string& dir, std::string& error,
+                    const PictureOptions& options = {}, std::vector<std::string>* written = nullptr);
 
 }  // namespace report

@@ -171,7 +171,7 @@ int writePictures(const Options& options, const Motor& m) {
     report::PictureOptions pictureOptions{options.pngScale, options.pngCrop == "work"};
     std::vector<std::string> written;
     std::string error;
-    bool done = report::exportPictures(m.record, options.pngDir, pictureOptions, written, error);
+    bool done = report::exportPictures(m.record, options.pngDir, error, pictureOptions, &written);
     for (const auto& path : written) std::cout << path << "\n";
     std::cout.flush();
     if (!done) {
