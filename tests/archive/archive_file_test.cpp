@@ -1,0 +1,210 @@
+// Archive files by name: loading only what is a whole archive, and saving so
+// that an earlier archive survives a file-size limit or a killed program, with
+// no temporary file left beside it.
+#include "archive/archive_file.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "archive/archive_format.h"
+#include "motor/motor_record.h"
+
+namespace archive {
+namespace {
+
+namespace fs = std::filesystem;
+using motor::MotorRecord;
+
+std::string fileBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+MotorRecord sampleMotor() {
+    MotorRecord r;
+    motor::initSampleMotor(r);
+    return r;
+}
+
+// The sample motor with every number doubled and other texts.
+MotorRecord otherMotor() {
+    MotorRecord r = sampleMotor();
+    for (int field = 1; field <= motor::fieldCount; ++field) {
+        if (motor::isTextField(field))
+            motor::textField(r, field) = "OTHER" + std::to_string(field);
+        else
+            motor::numericField(r, field) *= 2;
+    }
+    return r;
+}
+
+std::string archiveOf(const MotorRecord& r) {
+    std::ostringstream out;
+    EXPECT_TRUE(writeArchive(out, r));
+    return out.str();
+}
+
+// A process that has ended and been reaped: its id runs nothing (until the
+// system hands it out again, which takes a full round of process ids).
+pid_t endedProcess() {
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return child;
+}
+
+// Each test in a folder of its own.
+class ArchiveFile : public testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/asincrono-archive-file-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder_ = pattern;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+    std::string path(const std::string& name) const { return (folder_ / name).string(); }
+    std::vector<std::string> names() const {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::directory_iterator(folder_)) found.push_back(entry.path().filename().string());
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+    fs::path folder_;
+};
+
+TEST_F(ArchiveFile, SavedArchiveLoadsBack) {
+    ASSERT_EQ(saveArchiveFile(path("MAT1"), otherMotor()), SaveResult::saved);
+    EXPECT_EQ(names(), std::vector<std::string>{"MAT1"});
+    EXPECT_EQ(fileBytes(path("MAT1")), archiveOf(otherMotor()));
+
+    MotorRecord loaded = sampleMotor();
+    EXPECT_TRUE(loadArchiveFile(path("MAT1"), loaded));
+    EXPECT_EQ(archiveOf(loaded), archiveOf(otherMotor()));
+}
+
+// What is not a whole archive in a plain file loads as a failure; a short
+// file still replaces the fields of the blocks it holds whole.
+TEST_F(ArchiveFile, OnlyAWholeArchiveInAPlainFileLoads) {
+    fs::create_directory(path("MATDIR"));
+    MotorRecord r = sampleMotor();
+    EXPECT_FALSE(loadArchiveFile(path("MATNONE"), r));
+    EXPECT_FALSE(loadArchiveFile(path("MATDIR"), r));
+    ASSERT_EQ(mkfifo(path("MATPIPE").c_str(), 0600), 0);
+    EXPECT_FALSE(loadArchiveFile(path("MATPIPE"), r)) << "a pipe is not opened (it would wait for a writer)";
+    EXPECT_EQ(archiveOf(r), archiveOf(sampleMotor()));
+
+    writeBytes(path("MATSHORT"), archiveOf(otherMotor()).substr(0, blockSize * 2 + 10));
+    EXPECT_FALSE(loadArchiveFile(path("MATSHORT"), r));
+    EXPECT_EQ(r.ratedPower, otherMotor().ratedPower);
+    EXPECT_EQ(r.ratedVoltage, otherMotor().ratedVoltage);
+    EXPECT_EQ(r.ratedCurrent, sampleMotor().ratedCurrent) << "the cut block keeps its field";
+    EXPECT_EQ(r.referenceTemp, sampleMotor().referenceTemp);
+}
+
+// Under a file-size limit below 2,560 bytes the write fails with EFBIG, as on
+// a full disk: a write failure, the earlier archive (if any) untouched and no
+// temporary file left. The save runs in a child, whose SIGXFSZ is the
+// default, which ends a process: the child must still exit on its own.
+TEST_F(ArchiveFile, FileSizeLimitIsAWriteFailure) {
+    for (const bool earlier : {false, true}) {
+        SCOPED_TRACE(earlier ? "over an earlier archive" : "a new archive");
+        const std::string target = path("MATLIMIT");
+        if (earlier) writeBytes(target, archiveOf(otherMotor()));
+
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            signal(SIGXFSZ, SIG_DFL);
+            rlimit limit{};
+            getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = 2048;  // ulimit -f 2
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(100);
+            const SaveResult result = saveArchiveFile(target, sampleMotor());
+            struct sigaction after {};
+            sigaction(SIGXFSZ, nullptr, &after);
+            _exit(after.sa_handler == SIG_DFL ? static_cast<int>(result) : 101);  // 101: the action was not restored
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(SaveResult::writeFailed));
+        if (earlier) {
+            EXPECT_EQ(fileBytes(target), archiveOf(otherMotor()));
+            EXPECT_EQ(names(), std::vector<std::string>{"MATLIMIT"});
+        } else {
+            EXPECT_TRUE(names().empty());
+        }
+    }
+}
+
+// A save removes the temporaries that saves of ended processes left in the
+// target's folder, and keeps those of running processes and every other name.
+TEST_F(ArchiveFile, SaveRemovesTemporariesOfEndedProcesses) {
+    const std::string ended = ".MAT-" + std::to_string(endedProcess()) + "-0.tmp";
+    const std::string running = ".MAT-" + std::to_string(getppid()) + "-3.tmp";
+    const std::string others[] = {".MAT-12x-0.tmp", ".MAT--0.tmp", ".MAT-1-.tmp", "MAT-1-0.tmp", ".MAT-1-0.tmpx"};
+    fs::create_directory(path("SUB"));
+    const std::string elsewhere = "SUB/" + ended;
+    for (const auto& name : {ended, running, elsewhere}) writeBytes(path(name), "partial");
+    for (const auto& name : others) writeBytes(path(name), "partial");
+
+    ASSERT_EQ(saveArchiveFile(path("MAT1"), sampleMotor()), SaveResult::saved);
+    EXPECT_FALSE(fs::exists(path(ended)));
+    EXPECT_TRUE(fs::exists(path(running)));
+    EXPECT_TRUE(fs::exists(path(elsewhere))) << "only the target's folder is cleaned";
+    for (const auto& name : others) EXPECT_TRUE(fs::exists(path(name))) << name;
+}
+
+// Saves killed at moments spread over their whole course: the archive is
+// always the earlier one or the new one, whole, and after one more save no
+// temporary file is left in the folder.
+TEST_F(ArchiveFile, KilledSavesLeaveTheOldOrTheNewArchive) {
+    const std::string target = path("MATKILL");
+    const std::string before = archiveOf(otherMotor());
+    const std::string after = archiveOf(sampleMotor());
+    writeBytes(target, before);
+    std::mt19937 random(20261223);
+    std::uniform_int_distribution<int> delayUs(0, 3000);
+    for (int kill = 0; kill < 30; ++kill) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int i = 0;; ++i) saveArchiveFile(target, i % 2 == 0 ? sampleMotor() : otherMotor());
+        }
+        usleep(static_cast<useconds_t>(delayUs(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        const std::string now = fileBytes(target);
+        ASSERT_TRUE(now == before || now == after) << "kill " << kill << ": " << now.size() << " bytes";
+    }
+    ASSERT_EQ(saveArchiveFile(target, sampleMotor()), SaveResult::saved);
+    EXPECT_EQ(names(), std::vector<std::string>{"MATKILL"});
+    EXPECT_EQ(fileBytes(target), after);
+}
+
+}  // namespace
+}  // namespace archive
