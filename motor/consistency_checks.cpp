@@ -3,75 +3,95 @@
 #include <cassert>
 #include <cmath>
 
+#include "motor/number_text.h"
+
 namespace motor {
 
 namespace {
 
-// Every numeric input field must be a finite number above 0 before the rules
-// may divide by it: the data-entry form refuses anything else, but an archive
-// can bring in a zero or a negative number. measureTemp is the exception: 0 °C
-// is a real laboratory temperature that the rule of code 11 accepts, and the
-// model only ever adds 235 to it, so it need only be finite; a negative one is
-// then refused by that rule.
-bool fieldsUsable(MotorRecord& r) {
-    for (int field = 1; field <= fieldCount; ++field) {
-        if (isTextField(field)) continue;
-        Real value = numericField(r, field);
-        if (!std::isfinite(value)) return false;
-        if (field != 19 && !(value > 0)) return false;
+// The arithmetic of the rules, which must neither divide by zero nor leave
+// the range of the 48-bit real the numbers are stored in: the data-entry form
+// refuses a field that is not above 0, but an archive can bring one in. A
+// divisor that is 0 as a 48-bit real (or none at all), or a quotient beyond
+// that range, is refused: the quotient reads 0 and the refusal is noted; the
+// rules then give code 13.
+struct RuleArithmetic {
+    bool refused = false;
+
+    static bool storable(Real value) { return std::isfinite(roundToReal48(value)); }
+
+    Real quotient(Real dividend, Real divisor) {
+        if (!storable(divisor) || roundToReal48(divisor) == 0) {
+            refused = true;
+            return 0;
+        }
+        const Real q = dividend / divisor;
+        if (!storable(q)) {
+            refused = true;
+            return 0;
+        }
+        return q;
     }
-    return true;
-}
+};
 
 // The rules, each true when it fails. Every expression is evaluated left to
-// right exactly as written, with the literal 1.732.
-bool failsRule12(const MotorRecord& r) { return !(r.referenceTemp == 75 || r.referenceTemp == 115); }
+// right exactly as written, with the literal 1.732; a compound test stops as
+// soon as its outcome is known, so a division behind it may never run.
+bool failsRule12(const MotorRecord& r, RuleArithmetic&) { return !(r.referenceTemp == 75 || r.referenceTemp == 115); }
 
-bool failsRule11(const MotorRecord& r) { return r.measureTemp < 0 || r.measureTemp > 50; }
+bool failsRule11(const MotorRecord& r, RuleArithmetic&) { return r.measureTemp < 0 || r.measureTemp > 50; }
 
-bool failsRule10(const MotorRecord& r) {
-    return !(r.scPower / (r.scCurrent * r.scCurrent * 3) > r.statorResistance);
+bool failsRule10(const MotorRecord& r, RuleArithmetic& a) {
+    return !(a.quotient(r.scPower, r.scCurrent * r.scCurrent * 3) > r.statorResistance);
 }
 
-Real noLoadPowerFactor(const MotorRecord& r) {
-    return r.noLoadPower / (1.732 * r.ratedVoltage * r.noLoadCurrent);
+Real noLoadPowerFactor(const MotorRecord& r, RuleArithmetic& a) {
+    return a.quotient(r.noLoadPower, 1.732 * r.ratedVoltage * r.noLoadCurrent);
 }
 
-bool failsRule9(const MotorRecord& r) {
-    return !(r.scPower / (1.732 * r.scVoltage * r.scCurrent) > noLoadPowerFactor(r));
+bool failsRule9(const MotorRecord& r, RuleArithmetic& a) {
+    return !(a.quotient(r.scPower, 1.732 * r.scVoltage * r.scCurrent) > noLoadPowerFactor(r, a));
 }
 
-bool failsRule8(const MotorRecord& r) {
+bool failsRule8(const MotorRecord& r, RuleArithmetic&) {
     return r.scVoltage >= r.ratedVoltage || r.scCurrent > r.ratedCurrent ||
            1.732 * r.scVoltage * r.scCurrent * 0.7 < r.scPower;
 }
 
-bool failsRule7(const MotorRecord& r) {
+bool failsRule7(const MotorRecord& r, RuleArithmetic& a) {
     return !(r.reducedCurrent < r.noLoadCurrent) || !(r.reducedPower < r.noLoadPower) ||
            !(r.reducedVoltage < r.ratedVoltage) ||
-           !(r.reducedPower / (1.732 * r.reducedVoltage * r.reducedCurrent) > noLoadPowerFactor(r));
+           !(a.quotient(r.reducedPower, 1.732 * r.reducedVoltage * r.reducedCurrent) > noLoadPowerFactor(r, a));
 }
 
-bool failsRule6(const MotorRecord& r) { return noLoadPowerFactor(r) > 0.5; }
+bool failsRule6(const MotorRecord& r, RuleArithmetic& a) { return noLoadPowerFactor(r, a) > 0.5; }
 
-bool failsRule5(const MotorRecord& r) {
+bool failsRule5(const MotorRecord& r, RuleArithmetic&) {
     return r.noLoadCurrent >= r.ratedCurrent || r.noLoadPower > r.ratedPower;
 }
 
-bool failsRule4(const MotorRecord& r) { return 60 * r.frequency / r.polePairs < r.ratedSpeed; }
+bool failsRule4(const MotorRecord& r, RuleArithmetic& a) { return a.quotient(60 * r.frequency, r.polePairs) < r.ratedSpeed; }
 
-bool failsRule3(const MotorRecord& r) { return r.polePairs > 10; }
+bool failsRule3(const MotorRecord& r, RuleArithmetic&) { return r.polePairs > 10; }
 
-bool failsRule2(const MotorRecord& r) { return r.frequency < 30 || r.frequency > 70; }
+bool failsRule2(const MotorRecord& r, RuleArithmetic&) { return r.frequency < 30 || r.frequency > 70; }
 
-bool failsRule1(const MotorRecord& r) {
-    Real ratio = r.ratedPower / (1.732 * r.ratedVoltage * r.ratedCurrent);
+bool failsRule1(const MotorRecord& r, RuleArithmetic& a) {
+    Real ratio = a.quotient(r.ratedPower, 1.732 * r.ratedVoltage * r.ratedCurrent);
     return ratio < 0.3 || ratio > 0.9;
+}
+
+// A numeric field that holds no number (the form stores NaN for a text that
+// does not read back) or an infinity is no 48-bit real: no rule can judge it.
+bool allFieldsFinite(MotorRecord& r) {
+    for (int field = 1; field <= fieldCount; ++field)
+        if (!isTextField(field) && !std::isfinite(numericField(r, field))) return false;
+    return true;
 }
 
 struct Rule {
     int code;
-    bool (*fails)(const MotorRecord&);
+    bool (*fails)(const MotorRecord&, RuleArithmetic&);
 };
 
 // In the order of evaluation: codes 12 down to 1, so that the last failure
@@ -109,16 +129,19 @@ constexpr WarningLines warningTable[] = {
 
 void checkMotorData(MotorRecord& r) {
     r.dataValid = 1;
-    if (!fieldsUsable(r)) {
-        r.dataValid = 0;
-        r.errorCode = uncomputableCode;
-        return;
-    }
+    RuleArithmetic arithmetic;
+    arithmetic.refused = !allFieldsFinite(r);
     for (const Rule& rule : rules) {
-        if (rule.fails(r)) {
+        if (rule.fails(r, arithmetic)) {
             r.dataValid = 0;
             r.errorCode = rule.code;
         }
+    }
+    // A rule that divided by zero was not judged at all: whatever the other
+    // rules said, the data cannot be checked, let alone modelled.
+    if (arithmetic.refused) {
+        r.dataValid = 0;
+        r.errorCode = uncomputableCode;
     }
 }
 

@@ -4,6 +4,7 @@
 // for instance) is kept satisfied by moving another field with it.
 #include "motor/consistency_checks.h"
 #include "motor/number_text.h"
+#include "model/motor_model.h"
 
 #include <gtest/gtest.h>
 
@@ -110,17 +111,20 @@ const std::vector<CheckCase> checkCases = {
     {"power ratio 0.904 fails", {{ratedPowerNo, 11600}}, 1},
     // Several rules fail: the smallest code is reported.
     {"frequency 80 and referenceTemp 100 report code 2", {{frequencyNo, 80}, {referenceTempNo, 100}}, 2},
-    // Fields the rules divide by must be finite and above 0 (an archive can
-    // bring anything in); code 13 then, before any rule runs.
-    {"loaded zero in scCurrent", {{scCurrentNo, 0}}, 13},
-    {"negative ratedVoltage", {{ratedVoltageNo, -380}}, 13},
-    {"zero polePairs", {{polePairsNo, 0}}, 13},
-    {"zero ratedSpeed", {{ratedSpeedNo, 0}}, 13},
+    // A field with no number in it (the form stores NaN for a text that does
+    // not read back) or an infinity can never pass: code 13, whatever else.
     {"NaN statorResistance", {{statorResistanceNo, nan}}, 13},
     {"infinite scPower", {{scPowerNo, inf}}, 13},
     {"NaN measureTemp", {{measureTempNo, nan}}, 13},
-    {"zero referenceTemp", {{referenceTempNo, 0}}, 13},
+    {"NaN referenceTemp", {{referenceTempNo, nan}}, 13},
+    {"NaN noLoadPower and a failed rule", {{noLoadPowerNo, nan}, {frequencyNo, 80}}, 13},
+    // A rule that would divide by zero gives 13 even when a smaller rule fails.
     {"zero field and failed rule report 13", {{scCurrentNo, 0}, {referenceTempNo, 100}}, 13},
+    {"zero scCurrent and failed rule 1", {{scCurrentNo, 0}, {ratedPowerNo, 3700}}, 13},
+    // Quantities beyond the 48-bit real: a divisor that is 0 as a stored real
+    // (1e-30 squared), a quotient above its largest value.
+    {"sc current squared below the 48-bit range", {{scCurrentNo, 1e-30}}, 13},
+    {"sc resistance above the 48-bit range", {{scCurrentNo, 1e-5}, {scPowerNo, 1e38}}, 13},
 };
 
 class CheckMotorData : public ::testing::TestWithParam<CheckCase> {};
@@ -151,6 +155,46 @@ std::string caseName(const ::testing::TestParamInfo<CheckCase>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, CheckMotorData, ::testing::ValuesIn(checkCases), caseName);
+
+// Every numeric field of the sample motor at 0 and at its negative, as an
+// archive can bring them in: the code the rules give, and what is left once the
+// model has run on data that passed (as the form and the report tool do it).
+// A field that a rule divides by gives 13 at 0; otherwise the rules judge.
+struct FieldCase {
+    int field;
+    int codeAtZero;
+    int codeWhenNegative;
+};
+
+const FieldCase fieldCases[] = {
+    {ratedPowerNo, 1, 1},      {ratedVoltageNo, 13, 1},    {ratedCurrentNo, 13, 1},  {frequencyNo, 2, 2},
+    {polePairsNo, 13, 4},      {ratedSpeedNo, 0, 0},       {noLoadCurrentNo, 13, 7}, {noLoadPowerNo, 7, 7},
+    {reducedVoltageNo, 13, 7}, {reducedCurrentNo, 13, 7},  {reducedPowerNo, 7, 7},   {scVoltageNo, 13, 8},
+    {scCurrentNo, 13, 8},      {scPowerNo, 9, 9},          {statorResistanceNo, 0, 0}, {measureTempNo, 0, 11},
+    {referenceTempNo, 12, 12},
+};
+
+class ZeroOrNegativeField : public ::testing::TestWithParam<FieldCase> {};
+
+TEST_P(ZeroOrNegativeField, GivesTheCodeOfTheRules) {
+    for (const bool negative : {false, true}) {
+        MotorRecord r;
+        initSampleMotor(r);
+        Real& value = numericField(r, GetParam().field);
+        value = negative ? -value : 0;
+        checkMotorData(r);
+        if (r.dataValid == 1 && !model::computeMotorModel(r)) {
+            ASSERT_EQ(r.errorCode, uncomputableCode);
+        }
+        const int code = r.dataValid == 1 ? 0 : r.errorCode;
+        EXPECT_EQ(code, negative ? GetParam().codeWhenNegative : GetParam().codeAtZero) << "value " << value;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, ZeroOrNegativeField, ::testing::ValuesIn(fieldCases),
+                         [](const ::testing::TestParamInfo<FieldCase>& info) {
+                             return "Field" + std::to_string(info.param.field);
+                         });
 
 TEST(CheckMotorData, CorrectedDataClearAnEarlierFailure) {
     MotorRecord r;
