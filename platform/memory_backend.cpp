@@ -1,7 +1,10 @@
 #include "platform/memory_backend.h"
 
+#include <algorithm>
+#include <charconv>
 #include <deque>
 #include <sstream>
+#include <system_error>
 
 #include "platform/backend.h"
 #include "platform/canvas.h"
@@ -22,6 +25,9 @@ struct Command {
     int button = 0;     // press, release: 0 left, 1 right, 2 middle
     int ms = 0;         // wait
     std::string name;   // shot
+    // The script's time of the line: the sum of the waits before it (for a
+    // wait, its end), counted from the clock when the script was appended.
+    std::uint64_t at = 0;
 };
 
 // A program that keeps testing for keys after the script has run out is
@@ -35,7 +41,7 @@ struct Machine {
     Options options;
     std::deque<Command> script;
     std::uint64_t clock = 0;
-    std::uint64_t dueAt = 0;
+    std::uint64_t scriptEnd = 0;  // the script's time after its last line
     bool releasePending = false;
     std::uint64_t statusCallsAtPress = 0;
     bool toneRunning = false;
@@ -105,24 +111,31 @@ std::string keyBytes(const std::string& name) {
     return {};
 }
 
+// A whole number in decimal, with an optional minus sign, and nothing else.
 bool parseInt(const std::string& word, int& value) {
-    if (word.empty() || word.find_first_not_of("-0123456789") != std::string::npos) return false;
-    try {
-        value = std::stoi(word);
-    } catch (...) {
-        return false;
-    }
-    return true;
+    const char* end = word.data() + word.size();
+    const auto [stop, error] = std::from_chars(word.data(), end, value);
+    return error == std::errc() && stop == end;
 }
 
 // A press or a click is meant for the menu; moves and releases may come at any time.
 bool isMouseCommand(const Command& c) { return c.kind == Command::press || c.kind == Command::click; }
 
+bool nextLineDue() {
+    const Machine& m = machine();
+    return !m.script.empty() && m.clock >= m.script.front().at;
+}
+
 // True when the next line is for the mouse and due: a program waiting for keys
 // will get nothing more from the script.
-bool mouseLineNext() {
-    const Machine& m = machine();
-    return !m.script.empty() && m.clock >= m.dueAt && isMouseCommand(m.script.front());
+bool mouseLineNext() { return nextLineDue() && isMouseCommand(machine().script.front()); }
+
+// While the program waits with nothing due, the clock goes straight to the
+// time of the next line. Not while a click is held down: the program is
+// acting on it, and the lines after it wait for its release anyway.
+void skipIdleTime() {
+    Machine& m = machine();
+    if (!m.releasePending && !m.script.empty() && m.clock < m.script.front().at) m.clock = m.script.front().at;
 }
 
 // Hands over the lines that are due. `why` tells which wait this is.
@@ -138,21 +151,22 @@ bool feed(backend::Wait why) {
         m.releasePending = false;
         changed = true;
     }
-    while (!m.script.empty() && m.clock >= m.dueAt) {
+    while (nextLineDue()) {
         Command& c = m.script.front();
         // Presses and clicks wait for the program to look at the mouse: a click
         // meant for the menu is not spent while a screen still reads keys.
         if (why != backend::Wait::mousePoll && isMouseCommand(c)) return changed;
+        // What follows a click comes after it, once its button is up: keys
+        // typed after a click on an archive button go to the dialog it opens.
+        if (m.releasePending) return changed;
         switch (c.kind) {
             case Command::shot:
                 // A shot shows what the program made of the input before it.
-                if (m.releasePending) return changed;
                 if (why != backend::Wait::mousePoll && queuedKeyCount() > 0) return changed;
                 takeShot(c.name);
                 break;
             case Command::wait:
-                m.dueAt = m.clock + static_cast<std::uint64_t>(c.ms);
-                break;
+                break;  // its time is in the lines after it
             case Command::keys:
                 // Keys typed after a click reach the screen the click opens,
                 // not the menu's wait before it: they come once the click is over.
@@ -169,7 +183,6 @@ bool feed(backend::Wait why) {
                 mouseDriver().hostButton(c.button, false);
                 break;
             case Command::click:
-                if (m.releasePending) return changed;
                 mouseDriver().hostMove(c.x, c.y);
                 mouseDriver().hostButton(0, true);
                 m.releasePending = true;
@@ -210,6 +223,7 @@ void reset(const Options& options) {
 
 bool appendScript(const std::string& text, std::string& error) {
     std::deque<Command> parsed;
+    std::uint64_t time = std::max(machine().scriptEnd, machine().clock);
     std::istringstream lines(text);
     std::string line;
     int number = 0;
@@ -262,9 +276,12 @@ bool appendScript(const std::string& text, std::string& error) {
         } else {
             return fail("unknown command '" + verb + "'");
         }
+        if (c.kind == Command::wait) time += static_cast<std::uint64_t>(c.ms);
+        c.at = time;
         parsed.push_back(std::move(c));
     }
     for (auto& c : parsed) machine().script.push_back(std::move(c));
+    machine().scriptEnd = time;
     return true;
 }
 
@@ -318,18 +335,19 @@ void wait(Wait why) {
                 memory::feed(why);
                 if (queuedKeyCount() > 0) return;
                 if (m.script.empty() || memory::mouseLineNext()) memory::scriptRanOut();
-                if (m.clock < m.dueAt) m.clock = m.dueAt;  // nothing to do until then
+                memory::skipIdleTime();
             }
         case Wait::mousePoll:
             if (memory::feed(why)) {
                 m.quietPolls = 0;
                 return;
             }
-            // The script has run out only once the program has had a whole
-            // round of its polling loop to act on the last change.
-            if (m.script.empty() && !m.releasePending && ++m.quietPolls > memory::quietPollsBeforeEnd)
-                memory::scriptRanOut();
-            if (m.clock < m.dueAt) m.clock = m.dueAt;
+            // Only once the program has had a whole round of its polling loop
+            // to act on the last change is it idle: then the script may have
+            // run out, or the clock may go on to the next line.
+            if (++m.quietPolls <= memory::quietPollsBeforeEnd) return;
+            if (m.script.empty() && !m.releasePending) memory::scriptRanOut();
+            memory::skipIdleTime();
             return;
     }
 }

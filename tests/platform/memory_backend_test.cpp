@@ -8,6 +8,7 @@
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/memory_backend.h"
+#include "platform/mouse_driver.h"
 #include "platform/png_writer.h"
 #include "platform/program_exit.h"
 
@@ -33,11 +34,13 @@ TEST(MemoryBackendTest, KeyNamesGiveTheirBytes) {
 TEST(MemoryBackendTest, BadLinesAreRefusedWithTheirNumber) {
     memory::reset();
     std::string error;
-    for (const char* bad : {"key NOPE", "wait x", "click 1", "frobnicate", "shot ../x", "press thumb"}) {
+    for (const char* bad : {"key NOPE", "wait x", "click 1", "frobnicate", "shot ../x", "press thumb", "wait 10-5",
+                            "click 555-9 370", "move 1 2x", "wait 1e3", "click 1 +2", "wait -", "wait 99999999999"}) {
         EXPECT_FALSE(memory::appendScript(std::string("# comment\n") + bad, error)) << bad;
         EXPECT_EQ(error.rfind("line 2:", 0), 0u) << error;
     }
     EXPECT_EQ(memory::pendingScriptLines(), 0);
+    EXPECT_TRUE(memory::appendScript("move -5 3\nwait 007\n", error)) << error;
 }
 
 TEST(MemoryBackendTest, KeyPressedConsumesNothingAndDelayAdvancesTheClock) {
@@ -62,6 +65,84 @@ TEST(MemoryBackendTest, WaitHoldsLinesUntilTheClockHasAdvanced) {
     load("wait 5000\nkey b\n");
     EXPECT_EQ(ReadKey(), 'b');
     EXPECT_EQ(memory::clockMs(), 5000u);
+}
+
+// The script's own time: each line happens at the sum of the waits before it,
+// whenever the program gets to it, and lines due together arrive together.
+TEST(MemoryBackendTest, ScriptTimeIsTheSumOfTheWaitsBeforeALine) {
+    load("key a\nwait 300\nkey b\nwait 100\nkey c\n");
+    Delay(350);
+    EXPECT_TRUE(KeyPressed());
+    EXPECT_EQ(queuedKeyCount(), 2) << "a and b were both due";
+    EXPECT_EQ(ReadKey(), 'a');
+    EXPECT_EQ(ReadKey(), 'b');
+    EXPECT_EQ(ReadKey(), 'c');
+    EXPECT_EQ(memory::clockMs(), 400u);
+
+    // A script appended later starts at the clock of that moment.
+    std::string error;
+    Delay(1000);
+    ASSERT_TRUE(memory::appendScript("wait 100\nkey d\n", error)) << error;
+    EXPECT_EQ(ReadKey(), 'd');
+    EXPECT_EQ(memory::clockMs(), 1500u);
+}
+
+// Polls the mouse as the menu does, position and buttons in two status calls
+// a round, until the left button is down; the clock at that moment.
+std::uint64_t pollUntilPressed() {
+    for (;;) {
+        MouseRegisters position;
+        position.ax = 3;
+        int33(position);
+        MouseRegisters buttons;
+        buttons.ax = 3;
+        int33(buttons);
+        if (buttons.bx & 1) return memory::clockMs();
+    }
+}
+
+// A click is taken at its own time: a wait after it does not delay it.
+TEST(MemoryBackendTest, AWaitAfterAClickDoesNotDelayIt) {
+    load("wait 50\nclick 100 100\nwait 300\nkey a\n");
+    EXPECT_EQ(pollUntilPressed(), 50u);
+    Delay(100);
+    EXPECT_FALSE(KeyPressed()) << "a is due at 350 only";
+    Delay(200);
+    EXPECT_TRUE(KeyPressed());
+}
+
+// Keys after a click come after it: they are not handed over at the status
+// call that brought the press, so the screen the click opens gets them.
+TEST(MemoryBackendTest, KeysAfterAClickReachTheScreenItOpens) {
+    load("click 100 100\ntype 1\nkey ENTER\n");
+    pollUntilPressed();
+    EXPECT_EQ(queuedKeyCount(), 0);
+    Delay(250);
+    EXPECT_EQ(ReadKey(), '1');
+    EXPECT_EQ(ReadKey(), '\r');
+}
+
+// A shot at the script's time shows what the program drew by then, not a
+// picture from before: the screen a click opens, drawn at once and then
+// blinking in 200 ms phases, is in the shot due at 600 ms.
+TEST(MemoryBackendTest, ShotAtItsTimeShowsTheOpenedScreen) {
+    load("click 100 100\nwait 600\nshot opened\n");
+    InitGraph();
+    std::uint64_t shotAt = 0;
+    memory::setShotHandler([&](const std::string& name, const memory::Frame& frame) {
+        if (name != "opened") return;
+        shotAt = memory::clockMs();
+        EXPECT_EQ(memory::pixel(frame, 5, 5), White);
+    });
+    pollUntilPressed();
+    Delay(250);  // the menu's tone and pressed button
+    (void)KeyPressed();
+    PutPixel(5, 5, White);
+    for (int phase = 0; phase < 4; ++phase) {
+        Delay(200);
+        (void)KeyPressed();
+    }
+    EXPECT_EQ(shotAt, 650u);
 }
 
 TEST(MemoryBackendTest, TonesAreLoggedWithStartAndLength) {

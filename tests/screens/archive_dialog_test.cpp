@@ -47,8 +47,11 @@ std::string dialog(int button, const std::string& typed) {
 std::string save(const std::string& typed) { return dialog(9, typed); }
 std::string load(const std::string& typed) { return dialog(8, typed); }
 
-// Two phases of a blinking message, then the key that ends it.
-const std::string twoPhases = "wait 100\nshot phase1\nwait 200\nshot phase2\nkey ESC\n";
+// Two phases of a blinking message, then the key that ends it. The typed name
+// reaches the dialog at its cursor's next full blink, 149 ms after the script
+// time of the name, and the message starts then: its two 200 ms phases end
+// 349 and 549 ms after that script time.
+const std::string twoPhases = "wait 300\nshot phase1\nwait 200\nshot phase2\nkey ESC\n";
 
 std::vector<char> fileBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

@@ -263,7 +263,7 @@ class InconsistentData : public testing::TestWithParam<Inconsistent> {};
 
 TEST_P(InconsistentData, BlinksTheWarningOfCode2) {
     const auto run = replay(openForm + GetParam().edits +
-                            "key ESC\nwait 100\nshot phase1\nwait 200\nshot phase2\nkey ESC\n" + openForm);
+                            "key ESC\nwait 500\nshot phase1\nwait 200\nshot phase2\nkey ESC\n" + openForm);
     EXPECT_EQ(motor::record.dataValid, 0);
     EXPECT_EQ(motor::record.errorCode, 2);
     EXPECT_EQ(motor::record.frequency, 80);

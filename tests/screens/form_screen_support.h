@@ -23,16 +23,12 @@ using platform::memory::Frame;
 using platform::memory::pixel;
 using platform::memory::Tone;
 
-// A click on menu button i (1 to 10) that reaches the menu itself. The menu
-// puts the pointer back to its start position each time it opens, so a click
-// handed over while a screen still runs would be lost: the first wait holds
-// it back until the program next blocks, which is the menu's polling once the
-// screen has taken its last key. The menu reads the position and then the
-// buttons, each a status call at which the machine may hand over input; the
-// button is held over two waits so that, whichever call the press arrives
-// in, the next position and button reads both see it.
+// A click on menu button i (1 to 10) that reaches the menu itself: a click is
+// handed over only when the program reads the mouse, so one given while a
+// screen still runs waits for the menu. The waits keep the script's time of
+// the lines after it where tests expect them.
 inline std::string menuClick(int i) {
-    return "wait 1\nmove 555 " + std::to_string(55 + 35 * (i - 1)) + "\npress\nwait 300\nwait 1\nrelease\n";
+    return "wait 1\nclick 555 " + std::to_string(55 + 35 * (i - 1)) + "\nwait 301\n";
 }
 
 // The screen y of the prompt strip's top row: strip coordinates + 431.
