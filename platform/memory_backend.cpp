@@ -238,7 +238,7 @@ bool appendScript(const std::string& text, std::string& error) {
         std::vector<std::string> args;
         for (std::string w; words >> w;) args.push_back(w);
         auto fail = [&](const std::string& why) {
-            error = "line " + std::to_string(number) + ": " + why;
+            error = "line " + std::to_string(number) + ": " + why + ": " + line;
             return false;
         };
         Command c{};

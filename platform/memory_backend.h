@@ -5,23 +5,11 @@
 // virtual clock without sleeping, tones are logged, and `shot` lines capture
 // the picture.
 //
-// Script lines (a line starting with '#' is a comment):
-//   key NAME...     ESC ENTER TAB BS UP DOWN LEFT RIGHT HOME END PGUP PGDN INS
-//                   DEL F1..F10, a single character, or #N for the raw byte N
-//   type TEXT       the rest of the line, each character as its code page 437 byte
-//   move X Y        pointer to screen pixel (X, Y), clamped to the driver's range
-//   press [left|right|middle] / release [left|right|middle]
-//   click X Y       move, press left, and release once the program has polled it
-//   wait MS         later lines reach the program only after MS of virtual time
-//   shot NAME       capture the picture as it is once the program has taken
-//                   the input before it
-// Lines are handed over whenever the program waits for input (a key read, a
-// key test, a mouse status call); presses and clicks only when the program
-// reads the mouse, so a click always reaches the menu it is meant for. While the program
-// blocks and nothing is due, the clock jumps ahead, so a replay never takes
-// real time. When the script runs out while the program blocks (or has a
-// press or click next while the program waits for a key), a shot "final" is
-// taken and the program ends with exit code 3 (ProgramExit).
+// The script format and the rule for when each line reaches the program
+// are described once, in the Tools section of the top-level README.md. When
+// the script runs out while the program blocks (or has a press or click next
+// while the program waits for a key), a shot "final" is taken and the program
+// ends with exit code 3 (ProgramExit).
 #pragma once
 
 #include <cstdint>

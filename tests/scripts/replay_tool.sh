@@ -3,7 +3,7 @@
 # Called as: replay_tool.sh BUILD_DIR SOURCE_DIR
 set -u
 build=$1
-replay="$build/tools/asincrono-replay"
+replay="$(cd "$build" && pwd)/tools/asincrono-replay"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -41,6 +41,81 @@ click 555 370
 SCRIPT
 grep -qx 'tone 220 Hz 100 ms at 2500 ms' "$work/waited.out" || fail "waited: tone line: $(cat "$work/waited.out")"
 
+# A line happens at the script's time: a wait after a click does not delay it.
+run clickwait 0 <<'SCRIPT'
+click 555 370
+wait 300
+SCRIPT
+grep -qx 'tone 220 Hz 100 ms at 0 ms' "$work/clickwait.out" || fail "clickwait: tone line: $(cat "$work/clickwait.out")"
+
+# The colour indices of a rectangle of a screenshot (8-bit palette PNG), one
+# line of digits a row: region FILE X1 Y1 X2 Y2
+region() {
+    python3 - "$@" <<'PY'
+import struct, sys, zlib
+path, x1, y1, x2, y2 = sys.argv[1], *map(int, sys.argv[2:])
+data = open(path, "rb").read()
+pos, idat, width = 8, b"", 0
+while pos < len(data):
+    length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+    body = data[pos + 8:pos + 8 + length]
+    if kind == b"IHDR":
+        width = struct.unpack(">I", body[:4])[0]
+    elif kind == b"IDAT":
+        idat += body
+    pos += 12 + length
+raw, rows, previous = zlib.decompress(idat), [], bytearray(width)
+for y in range((len(raw)) // (width + 1)):
+    kind, line = raw[y * (width + 1)], bytearray(raw[y * (width + 1) + 1:(y + 1) * (width + 1)])
+    for x in range(width):
+        a = line[x - 1] if x else 0
+        b = previous[x]
+        c = previous[x - 1] if x else 0
+        if kind == 1: line[x] = (line[x] + a) & 255
+        elif kind == 2: line[x] = (line[x] + b) & 255
+        elif kind == 3: line[x] = (line[x] + (a + b) // 2) & 255
+        elif kind == 4:
+            p = a + b - c
+            pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+            line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+    rows.append(line)
+    previous = line
+for y in range(y1, y2 + 1):
+    print("".join("%x" % v for v in rows[y][x1:x2 + 1]))
+PY
+}
+
+# The save dialog opened by a click is in a shot 600 ms later: the same
+# prompt strip (left of the blinking cursor) as a shot taken a second later.
+run dialogshot 3 <<'SCRIPT'
+click 555 55
+key ESC
+click 555 335
+wait 600
+shot early
+wait 1000
+shot late
+SCRIPT
+if [ -s "$work/dialogshot/early.png" ] && [ -s "$work/dialogshot/late.png" ]; then
+    [ "$(region "$work/dialogshot/early.png" 0 431 114 479)" = "$(region "$work/dialogshot/late.png" 0 431 114 479)" ] ||
+        fail "dialogshot: the shot at 600 ms does not show the dialog's strip"
+    region "$work/dialogshot/late.png" 2 466 113 473 | grep -q e || fail "dialogshot: no yellow 'ARCHIVIO : MAT' in the strip"
+else
+    fail "dialogshot: shots missing"
+fi
+
+# A name typed right after the click on the save button is the name, with or
+# without a wait in between: MAT1 in the current folder.
+for gap in "" "wait 300"; do
+    mkdir -p "$work/typed"
+    rm -f "$work/typed/MAT1"
+    printf 'click 555 55\nkey ESC\nclick 555 335\n%s\ntype 1\nkey ENTER\nclick 555 370\n' "$gap" > "$work/typed.txt"
+    (cd "$work/typed" && "$replay" "$work/typed.txt" --out "$work/typed/shots" > "$work/typed.out" 2>&1)
+    code=$?
+    [ "$code" = 0 ] || fail "typed ($gap): exit code $code: $(cat "$work/typed.out")"
+    [ "$(stat -c %s "$work/typed/MAT1" 2>/dev/null)" = 2560 ] || fail "typed ($gap): no MAT1 of 2560 bytes: $(ls -A "$work/typed")"
+done
+
 # The script runs out while the menu waits: code 3 and final.png.
 run ranout 3 <<'SCRIPT'
 wait 1000
@@ -66,6 +141,13 @@ key ESC
 jump 3
 SCRIPT
 grep -q 'line 2' "$work/badscript.err" || fail "badscript: no line number in: $(cat "$work/badscript.err")"
+
+# Every number is a whole number: the line is refused with its number and text.
+for bad in "wait 10-5" "click 555-9 370"; do
+    printf 'key ESC\n%s\n' "$bad" | run badnumber 64
+    grep -qF "line 2: " "$work/badnumber.err" && grep -qF "$bad" "$work/badnumber.err" ||
+        fail "badnumber: '$bad' not refused with its line: $(cat "$work/badnumber.err")"
+done
 
 if [ "$failures" -gt 0 ]; then
     echo "$failures check(s) failed"

@@ -4,8 +4,9 @@
 //   asincrono-replay SCRIPT --out DIR [--no-mouse] [--no-graphics] [--buttons N]
 //
 // Exits with the program's exit code, or 3 when the script ran out while the
-// program waited (DIR/final.png is then the last picture), 64 for bad usage or
-// an unreadable script. Tones are printed one a line when the program ends.
+// program waited (DIR/final.png is then the last picture), 64 for bad usage, an
+// unreadable script or a script line it cannot read. Tones are printed one a
+// line when the program ends. The script format is described in README.md.
 #include <CLI/CLI.hpp>
 
 #include <filesystem>
@@ -38,11 +39,10 @@ int main(int argc, char** argv) {
     app.add_option("--buttons", buttons, "buttons the mouse driver reports (2 or 3)")->check(CLI::IsMember({2, 3}));
     app.add_flag("--pointer", withPointer, "draw the mouse pointer into the screenshots");
     app.footer(
-        "Script commands: key NAME... | type TEXT | move X Y | press [left|right|middle] |\n"
-        "release [left|right|middle] | click X Y | wait MS | shot NAME   ('#' starts a comment)\n"
-        "Key names: ESC ENTER TAB BS UP DOWN LEFT RIGHT HOME END PGUP PGDN INS DEL F1..F10,\n"
-        "a single character, or #N for the raw byte N.\n"
-        "Exit code: the program's own; 3 when the script ran out while the program waited.");
+        "The script format (commands, key names, when each line reaches the program) is described\n"
+        "in the Tools section of asincrono's README.md.\n"
+        "Exit code: the program's own; 3 when the script ran out while the program waited;\n"
+        "64 for a wrong command line, an unreadable script or a script line it cannot read.");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
