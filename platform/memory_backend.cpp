@@ -157,7 +157,8 @@ bool feed(backend::Wait why) {
         // meant for the menu is not spent while a screen still reads keys.
         if (why != backend::Wait::mousePoll && isMouseCommand(c)) return changed;
         // What follows a click comes after it, once its button is up: keys
-        // typed after a click on an archive button go to the dialog it opens.
+        // typed after a click reach the screen the click opens, not the
+        // menu's wait before it.
         if (m.releasePending) return changed;
         switch (c.kind) {
             case Command::shot:
@@ -168,9 +169,6 @@ bool feed(backend::Wait why) {
             case Command::wait:
                 break;  // its time is in the lines after it
             case Command::keys:
-                // Keys typed after a click reach the screen the click opens,
-                // not the menu's wait before it: they come once the click is over.
-                if (m.releasePending) return changed;
                 for (const char b : c.bytes) queueKeyByte(static_cast<std::uint8_t>(b));
                 break;
             case Command::move:
