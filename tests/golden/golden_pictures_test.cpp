@@ -126,12 +126,12 @@ std::vector<Session> sessions() {
     // A key that stops a blinking message stays queued for the next screen:
     // Enter, which the form ignores.
     Session sample{"sample", "shot startup\n", {"startup"}};
-    sample.script += click(8) + "type NOSUCHFILE\nkey ENTER\nshot load-missing\nkey ENTER\n";
+    sample.script += click(8) + "wait 600\nshot load-dialog\ntype NOSUCHFILE\nkey ENTER\nshot load-missing\nkey ENTER\n";
     sample.script += click(1) + "key DOWN DOWN DOWN\ntype 80\nkey ENTER\nkey ESC\nshot warning\nkey ENTER\n";
     sample.script += click(1) + "key DOWN DOWN DOWN\ntype 50\nkey ENTER\nkey ESC\n";
-    sample.script += click(9) + "type NO/SUCH/FOLDER\nkey ENTER\nshot save-bad-name\nkey ENTER\n";
+    sample.script += click(9) + "wait 600\nshot save-dialog\ntype NO/SUCH/FOLDER\nkey ENTER\nshot save-bad-name\nkey ENTER\n";
     sample.script += sessionScript("sample-", {});
-    for (const char* n : {"load-missing", "warning", "save-bad-name"})
+    for (const char* n : {"load-dialog", "load-missing", "warning", "save-dialog", "save-bad-name"})
         sample.shots.emplace_back(n);
     for (const auto& n : sessionShots("sample-")) sample.shots.push_back(n);
     list.push_back(sample);
