@@ -2,6 +2,7 @@
 
 #include "motor/real48.h"
 
+#include <array>
 #include <cassert>
 #include <charconv>
 #include <cmath>
@@ -24,13 +25,16 @@ constexpr int guardDigits = 20;
 constexpr int exactSignificant = 800;
 constexpr int exactDecimals = 1100;
 
-std::string printDecimal(const char* format, int precision, Real value) {
-    int length = std::snprintf(nullptr, 0, format, precision, value);
-    assert(length > 0);
-    std::string text(static_cast<std::size_t>(length) + 1, '\0');
-    std::snprintf(text.data(), text.size(), format, precision, value);
-    text.resize(static_cast<std::size_t>(length));
-    return text;
+// The decimal text of `value` in scientific ("d.ddde+xx") or fixed form with
+// `precision` digits after the point, correctly rounded as printf does it,
+// without printf's cost (every screen and report draws hundreds of numbers).
+std::string printDecimal(std::chars_format form, int precision, Real value) {
+    // Room for the longest text asked for: a fixed form of the largest double
+    // with exactDecimals decimals.
+    std::array<char, 310 + exactDecimals + 8> text;
+    const auto [end, error] = std::to_chars(text.data(), text.data() + text.size(), value, form, precision);
+    assert(error == std::errc() && "printDecimal: buffer too small");
+    return {text.data(), end};
 }
 
 bool isExactHalfCandidate(const std::string& tail) {
@@ -67,9 +71,9 @@ ScientificDigits roundScientific(Real magnitude, int significant) {
     };
     std::string digits;
     int exponent = 0;
-    split(printDecimal("%.*e", significant - 1 + guardDigits, magnitude), digits, exponent);
+    split(printDecimal(std::chars_format::scientific, significant - 1 + guardDigits, magnitude), digits, exponent);
     if (isExactHalfCandidate(digits.substr(static_cast<std::size_t>(significant)))) {
-        split(printDecimal("%.*e", exactSignificant, magnitude), digits, exponent);
+        split(printDecimal(std::chars_format::scientific, exactSignificant, magnitude), digits, exponent);
     }
     bool roundUp = digits[static_cast<std::size_t>(significant)] >= '5';
     digits.resize(static_cast<std::size_t>(significant));
@@ -83,10 +87,10 @@ ScientificDigits roundScientific(Real magnitude, int significant) {
 // |value| (finite) rounded to `decimals` places, exact halves away from zero,
 // as digits with the point in place ("0.50", "12", "1000.0").
 std::string roundFixed(Real magnitude, int decimals) {
-    std::string text = printDecimal("%.*f", decimals + guardDigits, magnitude);
+    std::string text = printDecimal(std::chars_format::fixed, decimals + guardDigits, magnitude);
     std::size_t point = text.find('.');
     if (isExactHalfCandidate(text.substr(point + 1 + static_cast<std::size_t>(decimals)))) {
-        text = printDecimal("%.*f", exactDecimals, magnitude);
+        text = printDecimal(std::chars_format::fixed, exactDecimals, magnitude);
         point = text.find('.');
     }
     std::string digits = text.substr(0, point) + text.substr(point + 1, static_cast<std::size_t>(decimals));
