@@ -164,32 +164,66 @@ void writeAnswersJson(std::ostream& out, const std::vector<Exercise>& set, const
 }
 
 void writeSummary(std::ostream& out, const std::vector<Exercise>& set, const Options& options) {
+    auto percent = [](Real d) {
+        std::array<char, 32> text{};
+        std::snprintf(text.data(), text.size(), "%+.2f %%", 100 * d);
+        return std::string(text.data());
+    };
+    auto differencesOf = [&](std::size_t q, Real minPower, Real maxPower) {
+        std::vector<Real> differences;
+        for (const Exercise& e : set) {
+            if (e.machine.ratedPower < minPower || e.machine.ratedPower > maxPower) continue;
+            const Compared c = compared(e.comparison)[q];
+            differences.push_back(relativeDifference(c.circle, c.exact));
+        }
+        return differences;
+    };
     out << "Circle diagram against the exact T circuit, " << set.size() << " motors (seed " << options.seed
         << ", " << report::fullPrecision(options.minPower / 1000) << "-"
         << report::fullPrecision(options.maxPower / 1000) << " kW, " << options.frequency << " Hz, noise "
-        << report::fullPrecision(options.noisePercent) << " %):\n\n";
-    out << "| quantity | median difference | median of the size | worst difference |\n";
+        << report::fullPrecision(options.noisePercent) << " %); difference = (circle - exact) / exact:\n\n";
+    out << "| quantity | median | median size | worst |\n";
     out << "|---|---:|---:|---:|\n";
     if (set.empty()) return;
     const std::size_t quantities = compared(set.front().comparison).size();
     for (std::size_t q = 0; q < quantities; ++q) {
-        std::vector<Real> differences, sizes;
+        const std::vector<Real> differences = differencesOf(q, 0, 1e300);
+        std::vector<Real> sizes;
         Real worst = 0;
-        for (const Exercise& e : set) {
-            const Compared c = compared(e.comparison)[q];
-            const Real d = relativeDifference(c.circle, c.exact);
-            differences.push_back(d);
+        for (Real d : differences) {
             sizes.push_back(std::fabs(d));
             if (std::fabs(d) > std::fabs(worst)) worst = d;
         }
-        auto percent = [](Real d) {
-            std::array<char, 32> text{};
-            std::snprintf(text.data(), text.size(), "%+.2f %%", 100 * d);
-            return std::string(text.data());
-        };
         out << "| " << compared(set.front().comparison)[q].name << " | " << percent(median(differences)) << " | "
             << percent(median(sizes)).substr(1) << " | " << percent(worst) << " |\n";
     }
+    // The same medians by size: small machines have the larger stator
+    // resistance and magnetizing current that the diagram handles worst.
+    struct Band {
+        const char* name;
+        Real minPower, maxPower;
+    };
+    constexpr Band bands[] = {{"up to 2.2 kW", 0, 2200}, {"3 to 22 kW", 3000, 22000}, {"30 kW and up", 30000, 1e300}};
+    out << "\nMedian difference by size:\n\n| quantity |";
+    for (const Band& b : bands) out << ' ' << b.name << " |";
+    out << "\n|---|";
+    for (std::size_t i = 0; i < std::size(bands); ++i) out << "---:|";
+    out << '\n';
+    for (std::size_t q = 0; q < quantities; ++q) {
+        out << "| " << compared(set.front().comparison)[q].name << " |";
+        for (const Band& b : bands) {
+            const std::vector<Real> differences = differencesOf(q, b.minPower, b.maxPower);
+            out << ' ' << (differences.empty() ? std::string("-") : percent(median(differences))) << " |";
+        }
+        out << '\n';
+    }
+    out << "\nMotors by size:";
+    const char* separator = " ";
+    for (const Band& b : bands) {
+        out << separator << b.name << ": " << differencesOf(0, b.minPower, b.maxPower).size();
+        separator = ", ";
+    }
+    out << ".\n";
 }
 
 }  // namespace exercise

@@ -1,6 +1,10 @@
 // asincrono-exercise: a class set of motor exercises with the teacher's answers.
 #include <CLI/CLI.hpp>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -10,6 +14,7 @@
 #include <string>
 #include <sstream>
 #include <system_error>
+#include <thread>
 
 #include "answers.h"
 #include "exercise_set.h"
@@ -150,6 +155,45 @@ bool writeText(const fs::path& path, Writer writer, std::string& error) {
     return writeFile(path, text.str(), error);
 }
 
+// The pictures take nearly all the time of a run (five screens drawn and
+// compressed a motor), and the drawing works on the program's one record and
+// one in-memory machine, so they are made by child processes, each taking every
+// k-th motor. The files are the same whatever the number of processes.
+bool writePictures(const fs::path& dir, const std::vector<exercise::Exercise>& set, std::string& error) {
+    const unsigned processes =
+        std::min<unsigned>(std::clamp(std::thread::hardware_concurrency(), 1u, 16u), static_cast<unsigned>(set.size()));
+    std::cout.flush();
+    std::cerr.flush();
+    std::vector<pid_t> children;
+    for (unsigned first = 0; first < processes; ++first) {
+        const pid_t child = fork();
+        if (child == 0) {
+            for (std::size_t i = first; i < set.size(); i += processes) {
+                motor::record = set[i].record;
+                std::string failure;
+                if (!report::exportPictures((dir / set[i].name).string(), failure)) {
+                    std::cerr << "asincrono-exercise: " << failure << "\n";
+                    std::cerr.flush();
+                    _exit(1);
+                }
+            }
+            _exit(0);
+        }
+        if (child < 0) {
+            error = "cannot start a process for the pictures";
+            break;
+        }
+        children.push_back(child);
+    }
+    bool done = error.empty();
+    for (pid_t child : children) {
+        int status = 0;
+        if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) done = false;
+    }
+    if (!done && error.empty()) error = "the pictures could not all be written";
+    return done;
+}
+
 bool writeSet(const Settings& s, const std::vector<exercise::Exercise>& set, std::string& error) {
     const fs::path dir = s.out;
     std::error_code made;
@@ -160,11 +204,8 @@ bool writeSet(const Settings& s, const std::vector<exercise::Exercise>& set, std
     }
     for (const auto& e : set) {
         if (!writeFile(dir / ("MAT" + e.name), e.archive, error)) return false;
-        if (s.png) {
-            motor::record = e.record;
-            if (!report::exportPictures((dir / e.name).string(), error)) return false;
-        }
     }
+    if (s.png && !writePictures(dir, set, error)) return false;
     if (s.format != "json" &&
         !writeText(dir / "answers.csv", [&](std::ostream& o) { exercise::writeAnswersCsv(o, set); }, error))
         return false;
@@ -195,7 +236,7 @@ int main(int argc, char** argv) {
         std::cerr << "asincrono-exercise: " << error << "\n";
         return exitWrite;
     }
-    std::cout << "asincrono-exercise: " << set->size() << " motors in '" << s.out << "', seed " << s.options.seed
+    std::cout << "asincrono-exercise: " << set->size() << (set->size() == 1 ? " motor" : " motors") << " in '" << s.out << "', seed " << s.options.seed
               << "\n";
     return exitOk;
 }
