@@ -158,7 +158,8 @@ TEST(CircleDiagram, MeetsTheExactCircuitWhenTheMagnetizingBranchIsIdeal) {
 }
 
 // The first archive through the real program: the load button, 01 typed,
-// Enter, then the data-entry form shows the readings.
+// Enter; the data-entry form shows the readings, and once it is left the
+// results screen shows what the answers say.
 class ThroughTheProgram : public testing::Test {
 protected:
     void SetUp() override {
@@ -196,8 +197,17 @@ TEST_F(ThroughTheProgram, FirstArchiveLoadsAndTheFormShowsItsFields) {
                                          platform::Black))
             << "field " << field;
     }
-    // The results screen shows the answers' first value.
-    EXPECT_EQ(loaded.mechLosses, set.front().record.mechLosses);
+    // The results screen shows the nineteen values and percentages of the answers.
+    const auto& results = run.shots.at("results");
+    const auto& rows = set.front().report.results;
+    ASSERT_EQ(rows.size(), 19u);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const int y = 180 + 15 * static_cast<int>(i);
+        EXPECT_TRUE(form_testing::textAt(results, 302, y, rows[i].text, platform::Black)) << rows[i].name;
+        if (rows[i].hasPercentage) {
+            EXPECT_TRUE(form_testing::textAt(results, 400, y, rows[i].percentageText, platform::Black)) << rows[i].name;
+        }
+    }
 }
 
 }  // namespace
