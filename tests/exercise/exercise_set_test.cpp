@@ -13,6 +13,8 @@
 #include <set>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "answers.h"
 #include "archive/archive_format.h"
 #include "exercise_set.h"
@@ -66,6 +68,45 @@ TEST(ExerciseSet, SameSeedGivesTheSameFilesAndAnotherSeedOthers) {
     std::size_t differing = 0;
     for (std::size_t i = 0; i < first.size(); ++i) differing += first[i] != next[i];
     EXPECT_EQ(differing, 12u + 1u);  // one digit in each archive and in the JSON header
+}
+
+// One CSV row a motor with every column of the header, and the JSON holding
+// the same motors with their nineteen results and true machines.
+TEST(Answers, OneRowAMotorWithEveryColumnAndTheSameInTheJson) {
+    const Options o = options(5, 4);
+    const auto set = drawSet(o);
+    std::ostringstream csv, json;
+    exercise::writeAnswersCsv(csv, set);
+    exercise::writeAnswersJson(json, set, o);
+    std::istringstream lines(csv.str());
+    std::vector<std::vector<std::string>> rows;
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string> cells;
+        std::istringstream cellStream(line);
+        for (std::string cell; std::getline(cellStream, cell, ',');) cells.push_back(cell);
+        rows.push_back(cells);
+    }
+    ASSERT_EQ(rows.size(), set.size() + 1);
+    // Two names, nineteen results, six percentages, five screen values, 7 x 3 compared.
+    EXPECT_EQ(rows[0].size(), 2u + 19u + 6u + 5u + 21u);
+    for (const auto& row : rows) EXPECT_EQ(row.size(), rows[0].size());
+    EXPECT_EQ(rows[1][1], "MAT01");
+    EXPECT_EQ(rows[1][2], [&] {  // the mechanical losses as the screen shows them
+        std::string text = set[0].report.results[0].text;
+        return text.substr(text.find_first_not_of(' '));
+    }());
+
+    const auto document = nlohmann::json::parse(json.str());
+    EXPECT_EQ(document["seed"], 5u);
+    ASSERT_EQ(document["motors"].size(), set.size());
+    for (std::size_t i = 0; i < set.size(); ++i) {
+        const auto& motor = document["motors"][i];
+        EXPECT_EQ(motor["results"].size(), 19u);
+        EXPECT_EQ(motor["trueMachine"]["ratedPower"], set[i].machine.ratedPower);
+        EXPECT_EQ(motor["readings"]["ratedCurrent"], set[i].record.ratedCurrent);
+        const double exact = motor["comparison"]["ratedSlip"]["exact"];
+        EXPECT_NEAR(exact, set[i].comparison.exact.slip, 5e-6 * set[i].comparison.exact.slip);  // six digits
+    }
 }
 
 // Every archive read back as the program reads it passes every rule, and the

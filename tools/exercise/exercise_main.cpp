@@ -61,7 +61,12 @@ bool validDate(const std::string& date) {
         if (date[i] < '0' || date[i] > '9') return false;
     const int day = std::stoi(date.substr(0, 2));
     const int month = std::stoi(date.substr(3, 2));
-    return day >= 1 && day <= 31 && month >= 1 && month <= 12;
+    const int year = std::stoi(date.substr(6, 4));
+    if (month < 1 || month > 12) return false;
+    constexpr int monthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    const int days = monthDays[month - 1] + (month == 2 && leap ? 1 : 0);
+    return day >= 1 && day <= days;
 }
 
 std::string today() {

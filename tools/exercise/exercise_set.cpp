@@ -67,7 +67,9 @@ Real drawPerUnit(Random& random, PerUnitRange range, Real position) {
     return nominal * random.uniform(spreadLow, spreadHigh);
 }
 
-// What a four-digit instrument shows, exactly as the form reads it back.
+// What a four-digit instrument shows, exactly as the form reads it back. A
+// value beyond the texts' two exponent digits reads 0, which the checks refuse,
+// so such a draw is drawn again.
 Real instrument(Real value) {
     Real shown = 0;
     motor::parseNumber(motor::scientificText(value, 10), shown);
