@@ -19,7 +19,7 @@
 #include "archive/archive_format.h"
 #include "exercise_set.h"
 #include "motor/consistency_checks.h"
-#include "motor/data_entry.h"
+#include "screens/data_entry_screen.h"
 #include "motor/number_text.h"
 #include "report_data.h"
 #include "screens/form_screen_support.h"
@@ -234,7 +234,7 @@ TEST_F(ThroughTheProgram, FirstArchiveLoadsAndTheFormShowsItsFields) {
         motor::MotorRecord expected = set.front().record;
         const std::string text = motor::isTextField(field) ? motor::textField(expected, field)
                                                            : motor::scientificText(motor::numericField(expected, field), 10);
-        EXPECT_TRUE(form_testing::textAt(form, motor::isTextField(field) ? 210 : 202, motor::fieldRow[field], text,
+        EXPECT_TRUE(form_testing::textAt(form, motor::isTextField(field) ? 210 : 202, screens::fieldRow[field], text,
                                          platform::Black))
             << "field " << field;
     }
