@@ -15,15 +15,15 @@
 
 #include <nlohmann/json.hpp>
 
-#include "answers.h"
 #include "archive/archive_format.h"
-#include "exercise_set.h"
 #include "motor/consistency_checks.h"
-#include "screens/data_entry_screen.h"
 #include "motor/number_text.h"
-#include "report_data.h"
+#include "screens/data_entry_screen.h"
 #include "screens/form_screen_support.h"
 #include "support/replay_harness.h"
+#include "tools/exercise/answers.h"
+#include "tools/exercise/exercise_set.h"
+#include "tools/report/report_data.h"
 
 namespace {
 

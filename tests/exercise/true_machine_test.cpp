@@ -7,10 +7,10 @@
 #include <limits>
 #include <string>
 
-#include "exercise_random.h"
 #include "motor/number_text.h"
-#include "exercise_set.h"
-#include "true_machine.h"
+#include "tools/exercise/exercise_random.h"
+#include "tools/exercise/exercise_set.h"
+#include "tools/exercise/true_machine.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "answers.h"
+#include "tools/exercise/answers.h"
 
 #include <algorithm>
 #include <array>

@@ -9,7 +9,7 @@
 #include <ostream>
 #include <vector>
 
-#include "exercise_set.h"
+#include "tools/exercise/exercise_set.h"
 
 namespace exercise {
 

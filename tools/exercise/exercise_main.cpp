@@ -16,9 +16,9 @@
 #include <system_error>
 #include <thread>
 
-#include "answers.h"
-#include "exercise_set.h"
-#include "png_export.h"
+#include "tools/exercise/answers.h"
+#include "tools/exercise/exercise_set.h"
+#include "tools/report/png_export.h"
 
 namespace {
 

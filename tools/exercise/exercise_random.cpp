@@ -1,4 +1,4 @@
-#include "exercise_random.h"
+#include "tools/exercise/exercise_random.h"
 
 #include <cassert>
 

@@ -1,4 +1,4 @@
-#include "exercise_set.h"
+#include "tools/exercise/exercise_set.h"
 
 #include <algorithm>
 #include <cmath>

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "exercise_random.h"
 #include "motor/motor_record.h"
-#include "report_data.h"
-#include "true_machine.h"
+#include "tools/exercise/exercise_random.h"
+#include "tools/exercise/true_machine.h"
+#include "tools/report/report_data.h"
 
 namespace exercise {
 

@@ -1,4 +1,4 @@
-#include "true_machine.h"
+#include "tools/exercise/true_machine.h"
 
 #include <cmath>
 
