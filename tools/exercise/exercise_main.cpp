@@ -161,8 +161,8 @@ bool writeText(const fs::path& path, Writer writer, std::string& error) {
 }
 
 // The pictures take nearly all the time of a run (five screens drawn and
-// compressed a motor), and the drawing works on the program's one record and
-// one in-memory machine, so they are made by child processes, each taking every
+// compressed a motor), and the drawing works on the one in-memory machine, so
+// they are made by child processes, each taking every
 // k-th motor. The files are the same whatever the number of processes.
 bool writePictures(const fs::path& dir, const std::vector<exercise::Exercise>& set, std::string& error) {
     const unsigned processes =
@@ -174,9 +174,8 @@ bool writePictures(const fs::path& dir, const std::vector<exercise::Exercise>& s
         const pid_t child = fork();
         if (child == 0) {
             for (std::size_t i = first; i < set.size(); i += processes) {
-                motor::record = set[i].record;
                 std::string failure;
-                if (!report::exportPictures((dir / set[i].name).string(), failure)) {
+                if (!report::exportPictures(set[i].record, (dir / set[i].name).string(), failure)) {
                     std::cerr << "asincrono-exercise: " << failure << "\n";
                     std::cerr.flush();
                     _exit(1);
