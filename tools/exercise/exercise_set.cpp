@@ -1,0 +1,276 @@
+#include "tools/exercise/exercise_set.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+#include "archive/archive_format.h"
+#include "model/motor_model.h"
+#include "motor/number_text.h"
+
+namespace exercise {
+
+namespace {
+
+// Per-unit values of the T circuit, on the impedance base U^2 / P (rated line
+// voltage squared over rated output), for the smallest (0.75 kW) and the
+// largest (110 kW) machine of the usual range; sizes between lie between them
+// by their place in the rating series, which is close to logarithmic in power.
+struct PerUnitRange {
+    Real small;
+    Real large;
+};
+constexpr PerUnitRange statorResistancePu{0.042, 0.007};
+constexpr PerUnitRange rotorResistancePu{0.042, 0.010};
+constexpr PerUnitRange leakageReactancePu{0.060, 0.075};  // each of x1 and x2
+constexpr PerUnitRange magnetizingReactancePu{1.1, 2.4};  // four-pole machines
+constexpr PerUnitRange ironLossResistancePu{20, 80};
+// Each value is its nominal times a share drawn in [0.8, 1.2).
+constexpr Real spreadLow = 0.8;
+constexpr Real spreadHigh = 1.2;
+// Machines with more poles draw more magnetizing current.
+constexpr Real magnetizingByPolePairs[] = {0, 1.2, 1.0, 0.85, 0.75};
+// Shares of two-, four-, six- and eight-pole machines, in hundredths.
+constexpr int polePairShare[] = {0, 30, 45, 20, 5};
+constexpr Real mechLossesLow = 0.005;  // share of rated power
+constexpr Real mechLossesHigh = 0.02;
+constexpr Real smallAnchor = 750;
+constexpr Real largeAnchor = 110000;
+// Of the machines from 75 kW up at 50 Hz, one in three is wound for 690 V.
+constexpr Real highVoltageFrom = 75000;
+// Insulation classes F and H (115 degrees C) are the rule today, A, E and B
+// (75 degrees C) are still met; seven in ten are drawn of the first kind.
+constexpr Real hotClassShare = 0.7;
+// The cold measurement and the bench tests are made in a room of 15 to 25 degrees C.
+constexpr int roomTempLow = 15;
+constexpr int roomTempCount = 11;
+// The second no-load test at 50 % to 70 % of rated voltage.
+constexpr Real reducedShareLow = 0.5;
+constexpr Real reducedShareHigh = 0.7;
+
+// The rating's place between the two anchors, 0 to 1, held at the ends.
+Real sizePosition(Real power) {
+    const auto& series = ratingSeries();
+    int small = 0, large = 0, at = 0;
+    for (int i = 0; i < static_cast<int>(series.size()); ++i) {
+        if (series[static_cast<std::size_t>(i)] == smallAnchor) small = i;
+        if (series[static_cast<std::size_t>(i)] == largeAnchor) large = i;
+        if (series[static_cast<std::size_t>(i)] <= power) at = i;
+    }
+    if (at <= small) return 0;
+    if (at >= large) return 1;
+    return static_cast<Real>(at - small) / (large - small);
+}
+
+Real drawPerUnit(Random& random, PerUnitRange range, Real position) {
+    const Real nominal = range.small + (range.large - range.small) * position;
+    return nominal * random.uniform(spreadLow, spreadHigh);
+}
+
+// What a four-digit instrument shows, exactly as the form reads it back. A
+// value beyond the texts' two exponent digits reads 0, which the checks refuse,
+// so such a draw is drawn again.
+Real instrument(Real value) {
+    Real shown = 0;
+    motor::parseNumber(motor::scientificText(value, 10), shown);
+    return shown;
+}
+
+Real instrumentError(Random& random, Real noisePercent) {
+    return 1 + noisePercent / 100 * random.uniform(-1, 1);
+}
+
+// The circle diagram's values at a point of its circle.
+RatedOutput circleValues(const motor::MotorRecord& r, motor::CirclePoint p) {
+    const Real torqueHeight = model::torqueSegment(r, p);
+    const Real powerHeight = model::powerSegment(r, p);
+    RatedOutput out;
+    out.current = std::sqrt(p.x * p.x + p.y * p.y);
+    out.powerFactor = p.y / out.current;
+    out.efficiency = powerHeight / p.y;
+    out.slip = (torqueHeight - powerHeight) / torqueHeight;
+    out.torque = torqueHeight * r.torqueScale;
+    return out;
+}
+
+RatedOutput exactValues(const CircuitPoint& p) {
+    return {p.current, p.powerFactor, p.efficiency, p.slip, p.shaftTorque};
+}
+
+}  // namespace
+
+const std::vector<Real>& ratingSeries() {
+    // The preferred rated outputs of standard motors, kW (IEC 60072-1).
+    static const std::vector<Real> series = [] {
+        const Real kilowatts[] = {0.06, 0.09, 0.12, 0.18, 0.25, 0.37, 0.55, 0.75, 1.1, 1.5, 2.2, 3, 4, 5.5,
+                                  7.5, 11, 15, 18.5, 22, 30, 37, 45, 55, 75, 90, 110, 132, 160, 200, 250,
+                                  315, 355, 400, 450, 500, 560, 630, 710, 800, 900, 1000};
+        std::vector<Real> watts;
+        for (Real kw : kilowatts) watts.push_back(instrument(kw * 1000));
+        return watts;
+    }();
+    return series;
+}
+
+TrueMachine drawMachine(Random& random, const Options& options) {
+    std::vector<Real> ratings;
+    for (Real p : ratingSeries())
+        if (p >= options.minPower && p <= options.maxPower) ratings.push_back(p);
+
+    TrueMachine m;
+    m.ratedPower = ratings[static_cast<std::size_t>(random.index(static_cast<int>(ratings.size())))];
+    m.frequency = options.frequency;
+    int share = random.index(100);
+    m.polePairs = 1;
+    while (share >= polePairShare[m.polePairs]) share -= polePairShare[m.polePairs++];
+    const bool highVoltage = random.unit() < 1.0 / 3;
+    if (options.frequency == 60) {
+        m.ratedVoltage = 460;
+    } else {
+        m.ratedVoltage = m.ratedPower >= highVoltageFrom && highVoltage ? 690 : 400;
+    }
+
+    const Real base = m.ratedVoltage * m.ratedVoltage / m.ratedPower;
+    const Real position = sizePosition(m.ratedPower);
+    m.r1 = drawPerUnit(random, statorResistancePu, position) * base;
+    m.r2 = drawPerUnit(random, rotorResistancePu, position) * base;
+    m.x1 = drawPerUnit(random, leakageReactancePu, position) * base;
+    m.x2 = drawPerUnit(random, leakageReactancePu, position) * base;
+    m.xm = drawPerUnit(random, magnetizingReactancePu, position) * magnetizingByPolePairs[m.polePairs] * base;
+    m.rfe = drawPerUnit(random, ironLossResistancePu, position) * base;
+    m.mechLosses = random.uniform(mechLossesLow, mechLossesHigh) * m.ratedPower;
+    m.referenceTemp = random.unit() < hotClassShare ? 115 : 75;
+    m.measureTemp = roomTempLow + random.index(roomTempCount);
+    return m;
+}
+
+std::optional<motor::MotorRecord> benchReadings(const TrueMachine& m, Random& random, Real noisePercent) {
+    const std::optional<Real> ratedSlip = slipForOutput(m, m.ratedPower);
+    if (!ratedSlip) return std::nullopt;
+    const CircuitPoint rated = solveCircuit(m, m.ratedVoltage, *ratedSlip, m.referenceTemp);
+    const Real syncSpeed = 60 * m.frequency / m.polePairs;
+    const Real cold = m.measureTemp;
+
+    motor::MotorRecord r;
+    r.ratedPower = m.ratedPower;
+    r.ratedVoltage = m.ratedVoltage;
+    r.ratedCurrent = instrument(rated.current);
+    r.frequency = m.frequency;
+    r.polePairs = m.polePairs;
+    r.ratedSpeed = instrument(syncSpeed * (1 - *ratedSlip));
+
+    // The no-load tests: the voltmeter shows the set voltage, the machine gets
+    // it within the voltmeter's error, and runs where its air-gap power just
+    // covers friction and windage.
+    auto noLoad = [&](Real shownVoltage, Real& current, Real& power) {
+        const Real applied = shownVoltage * instrumentError(random, noisePercent);
+        const std::optional<Real> slip = slipForOutput(m, 0, applied, cold);
+        if (!slip) return false;
+        const CircuitPoint p = solveCircuit(m, applied, *slip, cold);
+        current = instrument(p.current * instrumentError(random, noisePercent));
+        power = instrument(p.inputPower * instrumentError(random, noisePercent));
+        return true;
+    };
+    if (!noLoad(r.ratedVoltage, r.noLoadCurrent, r.noLoadPower)) return std::nullopt;
+    r.reducedVoltage = instrument(m.ratedVoltage * random.uniform(reducedShareLow, reducedShareHigh));
+    if (!noLoad(r.reducedVoltage, r.reducedCurrent, r.reducedPower)) return std::nullopt;
+
+    // Locked rotor: the voltage is raised until the ammeter shows the rated
+    // current of the nameplate.
+    r.scCurrent = r.ratedCurrent;
+    const Real lockedCurrent = r.scCurrent * instrumentError(random, noisePercent);
+    const Real lockedVoltage = lockedRotorVoltage(m, lockedCurrent, cold);
+    const CircuitPoint locked = solveCircuit(m, lockedVoltage, 1, cold);
+    r.scVoltage = instrument(lockedVoltage * instrumentError(random, noisePercent));
+    r.scPower = instrument(locked.inputPower * instrumentError(random, noisePercent));
+
+    // One phase of the equivalent star, measured cold with a bridge.
+    r.statorResistance = instrument(m.r1 * temperatureFactor(m, cold) * instrumentError(random, noisePercent));
+    r.measureTemp = m.measureTemp;
+    r.referenceTemp = m.referenceTemp;
+    return r;
+}
+
+std::optional<RatedOutput> circleAtOutput(const motor::MotorRecord& r, Real power) {
+    // The parallel to the power line at the height of that power meets the
+    // circle twice; the motor works at the meeting of smaller abscissa.
+    const Real slope = r.powerLineSlope;
+    const Real height = power / r.powerScale;
+    // y - yC = slope x + k on that parallel.
+    const Real k = ((r.y0 + height) - r.yC) - slope * r.x0;
+    const Real a = 1 + slope * slope;
+    const Real b = 2 * (slope * k - r.xC);
+    const Real c = (r.xC * r.xC + k * k) - r.radius * r.radius;
+    const Real discriminant = b * b - 4 * a * c;
+    if (!(discriminant >= 0)) return std::nullopt;
+    const Real x = (-b - std::sqrt(discriminant)) / (2 * a);
+    const motor::CirclePoint p{x, slope * (x - r.x0) + r.y0 + height};
+    if (!(x > r.x0 && x < r.xT && p.y > 0)) return std::nullopt;
+    const RatedOutput out = circleValues(r, p);
+    if (!(out.slip > 0 && out.slip < 1)) return std::nullopt;
+    return out;
+}
+
+std::optional<Exercise> drawExercise(Random& random, const Options& options, int number, std::string& error) {
+    Exercise e;
+    e.number = number;
+    e.name = exerciseName(number, options.count);
+    for (e.attempts = 1; e.attempts <= drawAttempts; ++e.attempts) {
+        e.machine = drawMachine(random, options);
+        std::optional<motor::MotorRecord> readings = benchReadings(e.machine, random, options.noisePercent);
+        if (!readings) continue;
+        readings->manufacturer = "ESERCIZIO";
+        readings->serialNumber = e.name;
+        readings->lastTestDate = options.date;
+
+        // Judge the data as the program will see them: from the archive bytes.
+        std::ostringstream out;
+        if (!archive::writeArchive(out, *readings)) continue;
+        e.archive = out.str();
+        e.record = motor::MotorRecord{};
+        std::istringstream in(e.archive);
+        if (!archive::readArchive(in, e.record).complete()) continue;
+        if (report::prepareMotor(e.record) != 0) continue;
+        const std::optional<RatedOutput> circle = circleAtOutput(e.record, e.machine.ratedPower);
+        if (!circle) continue;
+
+        const TrueMachine& m = e.machine;
+        e.comparison.circle = *circle;
+        e.comparison.exact = exactValues(solveCircuit(m, m.ratedVoltage, *slipForOutput(m, m.ratedPower), m.referenceTemp));
+        e.comparison.circleMaxTorque = e.record.maxTorque;
+        e.comparison.exactMaxTorque = maximumTorquePoint(m).shaftTorque;
+        e.comparison.circleStartTorque = e.record.startTorque;
+        e.comparison.exactStartTorque = solveCircuit(m, m.ratedVoltage, 1, m.referenceTemp).shaftTorque;
+        e.report = report::buildReport(e.record, "MAT" + e.name);
+        return e;
+    }
+    error = "no valid motor for exercise " + std::to_string(number) + " in " + std::to_string(drawAttempts) +
+            " draws: the power range and frequency give no machine whose readings pass the program's checks";
+    return std::nullopt;
+}
+
+std::optional<std::vector<Exercise>> drawExerciseSet(const Options& options, std::string& error) {
+    bool anyRating = false;
+    for (Real p : ratingSeries()) anyRating = anyRating || (p >= options.minPower && p <= options.maxPower);
+    if (!anyRating) {
+        error = "no rating of the standard series lies between " + report::fullPrecision(options.minPower / 1000) +
+                " and " + report::fullPrecision(options.maxPower / 1000) + " kW";
+        return std::nullopt;
+    }
+    Random random(options.seed);
+    std::vector<Exercise> set;
+    for (int number = 1; number <= options.count; ++number) {
+        std::optional<Exercise> e = drawExercise(random, options, number, error);
+        if (!e) return std::nullopt;
+        set.push_back(std::move(*e));
+    }
+    return set;
+}
+
+std::string exerciseName(int number, int count) {
+    std::string name = std::to_string(number);
+    const std::size_t width = std::max<std::size_t>(2, std::to_string(count).size());
+    return std::string(width > name.size() ? width - name.size() : 0, '0') + name;
+}
+
+}  // namespace exercise
