@@ -7,13 +7,17 @@ namespace platform {
 
 namespace {
 int lastResult = grOk;
-}
+std::string displayError;
+}  // namespace
 
 void InitGraph() {
     canvas().reset();
-    std::string error;
-    lastResult = backend::openDisplay(error) ? grOk : grNotDetected;
+    displayError.clear();
+    lastResult = backend::openDisplay(displayError) ? grOk : grNotDetected;
+    if (lastResult == grOk) displayError.clear();
 }
+
+const std::string& lastDisplayError() { return displayError; }
 
 int GraphResult() {
     const int result = lastResult;

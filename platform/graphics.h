@@ -75,6 +75,9 @@ void InitGraph();
 int GraphResult();
 // A text describing a GraphResult code.
 std::string GraphErrorMsg(int code);
+// Why the last InitGraph could not open the display, as the backend told it
+// (English, for standard error); empty after a successful InitGraph.
+const std::string& lastDisplayError();
 // Ends the graphics mode.
 void CloseGraph();
 

@@ -6,6 +6,15 @@
 // polls the mouse or delays. Each of those waits lands here, presents the
 // picture if it changed and gathers events, blocking on SDL's event queue
 // (never spinning) until there is something for the program.
+//
+// The picture goes to the window through SDL's window surface (on X11 a
+// shared-memory image put straight into the window), not through an SDL
+// renderer: the renderer loads the GL rasterizer's library and threads even
+// when asked for software rendering (about 100 MB and 150 ms at start-up), and
+// each of its presents scales the whole window in software (38 ms at 3x). Here
+// the program scales only the rows that changed, with its own whole-factor or
+// sharp filtered scaling (window_scaler.h), and hands SDL just that rectangle:
+// a blinking cursor costs a few hundred microseconds.
 #include <SDL.h>
 
 #include <algorithm>
@@ -28,6 +37,8 @@
 #include "platform/png_writer.h"
 #include "platform/program_exit.h"
 #include "platform/square_wave.h"
+#include "platform/window_scaler.h"
+#include "platform/window_settings.h"
 
 #if __has_include(<termios.h>) && __has_include(<unistd.h>)
 #include <termios.h>
@@ -59,20 +70,32 @@ constexpr int idlePollMs = 20;
 // that should end the program is then noticed even without an event).
 constexpr int keyWaitSliceMs = 500;
 
+// A window that leaves less room than this on the desktop waits up to
+// frameWaitMs for the window manager to tell the size of its frame.
+constexpr int roomForFrame = 80;
+constexpr int frameWaitMs = 250;
+
 constexpr int audioSampleRate = 44100;
 constexpr std::uint16_t audioBufferSamples = 512;  // about 12 ms: a 100 ms tone starts and stops on time
 constexpr std::int16_t toneAmplitude = 6000;       // a square wave is loud; about a fifth of full scale
 
 struct Window {
     bool open = false;
+    bool audioPending = false;  // the audio device is still to be opened
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
-    std::array<std::uint32_t, 16> argb{};  // the palette as texture pixels
+    // The window's own pixels, and a 32-bit copy drawn into first when the
+    // window's pixels are not 32-bit (a 16-bit display).
+    SDL_Surface* surface = nullptr;
+    SDL_Surface* shadow = nullptr;
+    WindowScaler scaler;
+    bool filling = false;            // the picture fills the window (full screen)
+    WindowScaler::Palette palette{};  // the 16 colours as the drawn surface's pixels
     std::vector<std::uint8_t> frame = std::vector<std::uint8_t>(screenWidth * screenHeight);
+    std::vector<std::uint8_t> shown = std::vector<std::uint8_t>(screenWidth * screenHeight);
 
     // What the window shows now, to present only when it changed.
-    bool repaint = true;  // the window lost its contents (exposed, resized, full screen)
+    bool redraw = true;    // the surface must be drawn again (new window size, new surface)
+    bool reshow = true;    // the window lost what it showed (exposed): put the whole surface again
     std::uint64_t shownGeneration = 0;
     bool shownPointer = false;
     int shownX = 0, shownY = 0;
@@ -152,6 +175,13 @@ void openAudio() {
     if (a.hz.load() > 0) SDL_PauseAudioDevice(a.device, 0);
 }
 
+void openPendingAudio() {
+    Window& w = win();
+    if (!w.audioPending) return;
+    w.audioPending = false;
+    openAudio();
+}
+
 void closeAudio() {
     Audio& a = audio();
     if (a.device == 0) return;
@@ -166,36 +196,60 @@ int fittingScale(const SDL_Rect& usable, int extraWidth, int extraHeight) {
     return std::max(1, scale);
 }
 
-bool makeTexture(std::string& error) {
-    Window& w = win();
-    if (w.texture != nullptr) SDL_DestroyTexture(w.texture);
-    w.texture = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, logicalWidth,
-                                  logicalHeight);
-    if (w.texture == nullptr) {
-        error = SDL_GetError();
-        return false;
-    }
-    return true;
-}
-
 void destroyWindow() {
     Window& w = win();
-    if (w.texture != nullptr) SDL_DestroyTexture(w.texture);
-    if (w.renderer != nullptr) SDL_DestroyRenderer(w.renderer);
-    if (w.window != nullptr) SDL_DestroyWindow(w.window);
-    w.texture = nullptr;
-    w.renderer = nullptr;
+    if (w.shadow != nullptr) SDL_FreeSurface(w.shadow);
+    if (w.window != nullptr) SDL_DestroyWindow(w.window);  // the window's surface goes with it
+    w.shadow = nullptr;
+    w.surface = nullptr;
     w.window = nullptr;
 }
 
+// True when pixels of this format blend correctly as four byte lanes.
+bool drawsDirectly(const SDL_PixelFormat& format) {
+    return format.BytesPerPixel == 4 && format.Rloss == 0 && format.Gloss == 0 && format.Bloss == 0;
+}
+
+// Takes the window's surface as it is now: a new window size (or full screen)
+// gives a new surface, to be laid out and drawn whole. False when SDL has none.
+bool takeSurface() {
+    Window& w = win();
+    SDL_Surface* surface = SDL_GetWindowSurface(w.window);
+    if (surface == nullptr) return false;
+    const bool filling = (SDL_GetWindowFlags(w.window) & SDL_WINDOW_FULLSCREEN) != 0 && !windowSettings().integerScale;
+    if (surface == w.surface && surface->w == w.scaler.windowWidth() && surface->h == w.scaler.windowHeight() &&
+        filling == w.filling)
+        return true;
+    w.surface = surface;
+    w.filling = filling;
+    w.scaler.layout(surface->w, surface->h, filling);
+    if (w.shadow != nullptr) SDL_FreeSurface(w.shadow);
+    w.shadow = nullptr;
+    if (!drawsDirectly(*surface->format)) {
+        w.shadow = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (w.shadow == nullptr) return false;
+    }
+    const SDL_PixelFormat* format = (w.shadow != nullptr ? w.shadow : surface)->format;
+    for (int i = 0; i < 16; ++i) {
+        // The same colours as the screenshots, so the window and a PNG agree.
+        const Rgb& c = paletteColour(i);
+        w.palette[static_cast<std::size_t>(i)] = SDL_MapRGB(format, c.r, c.g, c.b);
+    }
+    w.redraw = true;
+    return true;
+}
+
 // Shows the canvas with the pointer over it, if anything of that changed
-// since the window last showed it (or the window needs repainting).
+// since the window last showed it (or the window needs drawing again). Only
+// the rows and columns that differ from the last presented frame are scaled
+// and handed to the window.
 void present() {
     Window& w = win();
     const MouseDriver& mouse = mouseDriver();
     const std::uint64_t generation = canvas().generation();
     const bool pointer = mouse.pointerVisible();
-    if (!w.repaint && generation == w.shownGeneration && pointer == w.shownPointer &&
+    if (!takeSurface()) return;
+    if (!w.redraw && !w.reshow && generation == w.shownGeneration && pointer == w.shownPointer &&
         (!pointer || (mouse.x() == w.shownX && mouse.y() == w.shownY)))
         return;
 
@@ -204,22 +258,32 @@ void present() {
     std::copy(pixels.begin(), pixels.end(), w.frame.begin());
     mouse.drawPointer(w.frame.data());
 
-    void* texels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(w.texture, nullptr, &texels, &pitch) == 0) {
-        for (int y = 0; y < logicalHeight; ++y) {
-            auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(texels) + y * pitch);
-            const std::uint8_t* source = w.frame.data() + static_cast<std::size_t>(y) * logicalWidth;
-            for (int x = 0; x < logicalWidth; ++x) row[x] = w.argb[source[x] & 15];
-        }
-        SDL_UnlockTexture(w.texture);
+    SDL_Surface* target = w.shadow != nullptr ? w.shadow : w.surface;
+    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+    auto* out = static_cast<std::uint32_t*>(target->pixels);
+    WindowRect changed;
+    if (w.redraw) {
+        w.scaler.drawBars(out, target->pitch, SDL_MapRGB(target->format, 0, 0, 0));
+        w.scaler.drawAll(w.frame.data(), w.palette, out, target->pitch);
+        changed = WindowRect{0, 0, target->w, target->h};
+    } else {
+        changed = w.scaler.drawChanged(w.shown.data(), w.frame.data(), w.palette, out, target->pitch);
     }
-    SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(w.renderer);  // the letterbox bars
-    SDL_RenderCopy(w.renderer, w.texture, nullptr, nullptr);
-    SDL_RenderPresent(w.renderer);
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    if (w.reshow) changed = WindowRect{0, 0, target->w, target->h};
 
-    w.repaint = false;
+    if (!changed.empty()) {
+        SDL_Rect rect{changed.x, changed.y, changed.w, changed.h};
+        if (w.shadow != nullptr) {
+            SDL_Rect to = rect;
+            SDL_BlitSurface(w.shadow, &rect, w.surface, &to);
+        }
+        SDL_UpdateWindowSurfaceRects(w.window, &rect, 1);
+    }
+
+    std::swap(w.shown, w.frame);
+    w.redraw = false;
+    w.reshow = false;
     w.shownGeneration = generation;
     w.shownPointer = pointer;
     w.shownX = mouse.x();
@@ -230,7 +294,14 @@ void toggleFullScreen() {
     Window& w = win();
     const bool full = (SDL_GetWindowFlags(w.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     SDL_SetWindowFullscreen(w.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    w.repaint = true;
+    w.redraw = true;
+}
+
+// A window position as the driver's 640x480 coordinates; the bars give values
+// off the picture, which the driver clamps to its range.
+void hostMove(int windowX, int windowY) {
+    const WindowScaler& scaler = win().scaler;
+    mouseDriver().hostMove(scaler.logicalX(windowX), scaler.logicalY(windowY));
 }
 
 // The driver's button number for an SDL button: 0 left, 1 right, 2 middle.
@@ -271,20 +342,12 @@ bool handleEvent(const SDL_Event& event, Wait why) {
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_SHOWN:
-                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_RESTORED: w.reshow = true; break;
                 case SDL_WINDOWEVENT_MAXIMIZED:
-                case SDL_WINDOWEVENT_SIZE_CHANGED: w.repaint = true; break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED: w.redraw = true; break;
                 default: break;
             }
             return false;
-        case SDL_RENDER_DEVICE_RESET: {
-            // The texture went with the device; a new one gets the whole picture.
-            std::string error;
-            makeTexture(error);
-            w.repaint = true;
-            return false;
-        }
-        case SDL_RENDER_TARGETS_RESET: w.repaint = true; return false;
         case SDL_KEYDOWN: {
             const SDL_Keymod mod = static_cast<SDL_Keymod>(event.key.keysym.mod);
             const keys::KeyDown key{event.key.keysym.sym, (mod & KMOD_SHIFT) != 0, (mod & KMOD_CTRL) != 0,
@@ -308,19 +371,14 @@ bool handleEvent(const SDL_Event& event, Wait why) {
             queueBytes(bytes);
             return !bytes.empty();
         }
-        case SDL_MOUSEMOTION:
-            // SDL reports logical 640x480 coordinates once a logical size is
-            // set; the letterbox gives values off the picture, which the
-            // driver clamps to its range.
-            mouseDriver().hostMove(event.motion.x, event.motion.y);
-            return true;
+        case SDL_MOUSEMOTION: hostMove(event.motion.x, event.motion.y); return true;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             const int b = driverButton(event.button.button);
             if (b < 0) return false;
             const auto index = static_cast<std::size_t>(b);
             // The button event carries its own position: a click counts where it happened.
-            mouseDriver().hostMove(event.button.x, event.button.y);
+            hostMove(event.button.x, event.button.y);
             if (event.type == SDL_MOUSEBUTTONDOWN) {
                 mouseDriver().hostButton(b, true);
                 w.releasePending[index] = false;
@@ -393,6 +451,29 @@ bool showsOnScreen() {
     return requested != nullptr && SDL_strcasestr(requested, driver) != nullptr;
 }
 
+// The real reason no window can be opened, for standard error: the Italian
+// lines the user sees say only that there is no graphics.
+std::string whyNoDisplay(const std::string& detail) {
+    const char* x = SDL_getenv("DISPLAY");
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    const char* driver = SDL_getenv("SDL_VIDEODRIVER");
+    const bool hasX = x != nullptr && *x != '\0';
+    const bool hasWayland = wayland != nullptr && *wayland != '\0';
+    std::string cause;
+    if (!hasX && !hasWayland)
+        cause = "no X display: DISPLAY is not set (nor WAYLAND_DISPLAY)";
+    else if (driver != nullptr && *driver != '\0' && SDL_strcasecmp(driver, "x11") != 0 &&
+             SDL_strcasecmp(driver, "wayland") != 0)
+        cause = std::string("the video driver '") + driver + "' asked for in SDL_VIDEODRIVER cannot be used";
+    else if (hasX)
+        cause = std::string("cannot open the X display '") + x + "'" +
+                (hasWayland ? std::string(" nor the Wayland display '") + wayland + "'" : "");
+    else
+        cause = std::string("cannot open the Wayland display '") + wayland + "'";
+    if (!detail.empty()) cause += " (SDL: " + detail + ")";
+    return cause;
+}
+
 void waitWithoutDisplay(Wait why) {
     switch (why) {
         case Wait::readKey: readKeyFromStandardInput(); return;
@@ -406,14 +487,16 @@ void waitWithoutDisplay(Wait why) {
 bool openDisplay(std::string& error) {
     Window& w = win();
     if (w.open) return true;
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");       // nearest neighbour: crisp pixels
+    // The window's own surface, never a renderer behind it (see the top of this file).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");  // the click that focuses the window counts
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = SDL_GetError();
+        error = whyNoDisplay(SDL_GetError());
+        SDL_Quit();
         return false;
     }
     if (!showsOnScreen()) {
-        error = std::string("no display (SDL offers only its '") + SDL_GetCurrentVideoDriver() + "' driver)";
+        error = whyNoDisplay(std::string("only its invisible '") + SDL_GetCurrentVideoDriver() + "' video driver works");
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         SDL_Quit();
         return false;
@@ -432,52 +515,53 @@ bool openDisplay(std::string& error) {
     w.window = SDL_CreateWindow("asincrono", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, logicalWidth * scale,
                                 logicalHeight * scale, SDL_WINDOW_RESIZABLE);
     if (w.window == nullptr) return fail("cannot create the window");
-    // The frame the window manager adds must fit too; it is known only once
-    // the window is there.
-    int top = 0, left = 0, bottom = 0, right = 0;
-    if (knowsDesktop && SDL_GetWindowBordersSize(w.window, &top, &left, &bottom, &right) == 0) {
+    if (knowsDesktop && scale > 1) {
+        // The title bar and frame must fit in the work area too. The window
+        // manager tells their size only once the window is on screen; when
+        // the room left may be too small for them, wait for it briefly.
+        int top = 0, left = 0, bottom = 0, right = 0;
+        const bool tight = usable.w - logicalWidth * scale < roomForFrame || usable.h - logicalHeight * scale < roomForFrame;
+        for (int waited = 0; tight && waited < frameWaitMs; waited += 5) {
+            SDL_PumpEvents();
+            if (SDL_GetWindowBordersSize(w.window, &top, &left, &bottom, &right) == 0 && top + left + bottom + right > 0)
+                break;
+            SDL_Delay(5);
+        }
         const int framed = fittingScale(usable, left + right, top + bottom);
         if (framed < scale) {
             scale = framed;
             SDL_SetWindowSize(w.window, logicalWidth * scale, logicalHeight * scale);
-            SDL_SetWindowPosition(w.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+            SDL_SetWindowPosition(w.window, usable.x + left + (usable.w - left - right - logicalWidth * scale) / 2,
+                                  usable.y + top + (usable.h - top - bottom - logicalHeight * scale) / 2);
         }
     }
+    // Set once the window is on screen: a window manager then never lets a
+    // drag crop the picture.
     SDL_SetWindowMinimumSize(w.window, logicalWidth, logicalHeight);
+    if (!takeSurface()) return fail("cannot draw into the window");
 
-    w.renderer = SDL_CreateRenderer(w.window, -1, 0);
-    if (w.renderer == nullptr) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
-    if (w.renderer == nullptr) return fail("cannot draw into the window");
-    // The renderer scales 640x480 to the window by whole factors, centred,
-    // with black bars around; mouse events come back in 640x480 coordinates.
-    SDL_RenderSetLogicalSize(w.renderer, logicalWidth, logicalHeight);
-    SDL_RenderSetIntegerScale(w.renderer, SDL_TRUE);
-    std::string textureError;
-    if (!makeTexture(textureError)) return fail("cannot make the picture's texture");
-
-    for (int i = 0; i < 16; ++i) {
-        // The same colours as the screenshots, so the window and a PNG agree.
-        const Rgb& c = paletteColour(i);
-        w.argb[static_cast<std::size_t>(i)] = 0xFF000000u | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
-    }
     SDL_ShowCursor(SDL_DISABLE);  // the driver's own arrow is drawn instead
     SDL_StartTextInput();
 
     w.open = true;
-    w.repaint = true;
+    w.redraw = true;
+    w.reshow = true;
     w.generationAtPoll = ~std::uint64_t{0};
     w.generationAtKeyTest = ~std::uint64_t{0};
     w.lastKeyTestEmpty = false;
     w.swallowText = false;
     w.releasePending.fill(false);
     present();
-    openAudio();
+    // The audio device opens at the first wait, once the first frame is on
+    // screen: finding a device can take a tenth of a second.
+    w.audioPending = true;
     return true;
 }
 
 void closeDisplay() {
     Window& w = win();
     if (!w.open) return;
+    w.audioPending = false;
     closeAudio();
     destroyWindow();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -493,6 +577,7 @@ void wait(Wait why) {
     }
     releaseDueButtons(why);
     present();
+    openPendingAudio();
     switch (why) {
         case Wait::readKey:
             for (;;) {
@@ -534,6 +619,7 @@ void delay(int ms) {
     }
     releaseDueButtons(Wait::readKey);
     present();
+    openPendingAudio();
     for (;;) {
         // Keys typed meanwhile are queued, and the window stays alive.
         gatherEvents(Wait::readKey);

@@ -1,6 +1,7 @@
 #include "shell/main_program.h"
 
 #include <array>
+#include <iostream>
 #include <string>
 
 #include "motor/motor_record.h"
@@ -67,6 +68,9 @@ int startGraphics(std::ostream& out) {
         writeLine(out, "(Probabilmente non \x8A presente alcuna scheda grafica !)");
         writeLine(out, "Interruzione del programma ...");
         out.flush();
+        // The lines above say only that there is no graphics; the real cause
+        // (no X display, a display that refuses us) goes to standard error.
+        if (!lastDisplayError().empty()) std::cerr << "asincrono: " << lastDisplayError() << std::endl;
         WaitForKeyPress();
         return 1;
     }
