@@ -1,23 +1,30 @@
 # Set-up, build and tests in two commands: `make run` and `make test`.
-# Both install what is missing from Debian's packages first (root or sudo).
+# Both install what is missing from Debian's packages first (root or sudo):
+# `make run` only what the program needs, `make test` everything.
 
 BUILD      ?= build
 BUILD_ASAN ?= build-asan
+BUILD_RUN  ?= build-run
 JOBS       ?= $(shell nproc)
+# The folder `make run` starts the program in: its archives go there.
+ARCHIVES   ?= archivi
 
-PACKAGES = cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev googletest \
-           libbenchmark-dev libcli11-dev nlohmann-json3-dev \
-           xvfb xdotool x11-apps x11-utils python3 file
+# The program alone: compiler, CMake, SDL2 and libpng.
+RUN_PACKAGES  = cmake g++ make pkg-config libsdl2-dev libpng-dev
+# The tests, tools and benchmarks on top; Xvfb, xdotool and openbox drive the
+# real window under a private X server with a window manager.
+TEST_PACKAGES = libgtest-dev googletest libbenchmark-dev libcli11-dev nlohmann-json3-dev \
+                xvfb xdotool x11-apps x11-utils openbox python3 file
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps build build-asan run test bench golden-update clean
+.PHONY: all deps deps-run build build-asan run start test bench bench-window golden-update clean
 
 all: build
 
-# Installs only the packages that are not there yet.
-deps:
-	@missing=""; for p in $(PACKAGES); do \
+# Installs only the packages of the list that are not there yet.
+define install_missing
+	@missing=""; for p in $(1); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -25,6 +32,13 @@ deps:
 	  $(SUDO) apt-get update -q && \
 	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -q --no-install-recommends $$missing; \
 	fi
+endef
+
+deps-run:
+	$(call install_missing,$(RUN_PACKAGES))
+
+deps:
+	$(call install_missing,$(RUN_PACKAGES) $(TEST_PACKAGES))
 
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DASINCRONO_WERROR=ON
@@ -34,8 +48,18 @@ build-asan: deps
 	cmake -S . -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=Debug -DASINCRONO_SANITIZE=ON -DASINCRONO_WERROR=ON
 	cmake --build $(BUILD_ASAN) -j $(JOBS)
 
-run: build
-	./$(BUILD)/shell/asincrono
+# Only the window program, configured without the tests (so without their
+# libraries), in a build folder of its own; then started in $(ARCHIVES).
+run: deps-run
+	cmake -S . -B $(BUILD_RUN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DASINCRONO_TESTS=OFF
+	cmake --build $(BUILD_RUN) -j $(JOBS) --target asincrono
+	@$(MAKE) --no-print-directory start PROGRAM=$(BUILD_RUN)/shell/asincrono
+
+# Starts PROGRAM (default: the one `make run` builds) with $(ARCHIVES) as its
+# working directory, made if missing, so archives never land in the checkout.
+PROGRAM ?= $(BUILD_RUN)/shell/asincrono
+start:
+	@mkdir -p "$(ARCHIVES)" && cd "$(ARCHIVES)" && exec "$(abspath $(PROGRAM))" $(ARGS)
 
 # Every test, in the normal build and again with the address and
 # undefined-behaviour sanitizers.
@@ -50,6 +74,12 @@ bench: build
 # every changed picture before committing it.
 golden-update: build
 	cd $(BUILD)/tests && ASINCRONO_GOLDEN_UPDATE=1 ./golden_tests
+
+# The window program under Xvfb: time to the menu on screen, resident memory,
+# CPU idle and while a cursor blinks, at 1x and 3x. REFERENCE=path/to/another/asincrono
+# measures that build side by side.
+bench-window: build
+	python3 tests/bench/window_bench.py $(BUILD)/shell/asincrono $(REFERENCE)
 
 clean:
 	rm -rf $(BUILD) $(BUILD_ASAN)

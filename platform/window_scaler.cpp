@@ -34,23 +34,16 @@ std::vector<WindowScaler::Tap> WindowScaler::taps(int logical, int size, bool wh
         }
         return result;
     }
-    // The picture scaled up by a whole factor to at least `size`, then
-    // sampled at window pixel centres: u = (i + 0.5) * scaled / size - 0.5,
-    // worked out in integers as (2i + 1) * scaled - size over 2 * size.
-    const int factor = std::max(1, (size + logical - 1) / logical);
-    const long long scaled = static_cast<long long>(logical) * factor;
-    const long long denominator = 2LL * size;
+    // Each window pixel takes the one or two logical pixels it covers, in
+    // proportion to how much of it each covers: what scaling up by a large
+    // whole factor and then averaging down to `size` gives. Window pixel i
+    // spans [i, i + 1) * logical / size in logical pixels.
     for (int i = 0; i < size; ++i) {
-        const long long numerator = (2LL * i + 1) * scaled - size;
-        long long u0 = 0, remainder = 0;
-        if (numerator > 0) {
-            u0 = numerator / denominator;
-            remainder = numerator % denominator;
-        }
-        const long long u1 = std::min(u0 + 1, scaled - 1);
-        const auto a = static_cast<std::int16_t>(u0 / factor);
-        const auto b = static_cast<std::int16_t>(u1 / factor);
-        const auto weight = static_cast<std::uint16_t>((remainder * 256 + size) / denominator);
+        const long long from = static_cast<long long>(i) * logical;
+        const long long to = from + logical;  // both over `size`
+        const auto a = static_cast<std::int16_t>(std::min<long long>(from / size, logical - 1));
+        const auto b = static_cast<std::int16_t>(std::min<long long>({(to - 1) / size, a + 1LL, logical - 1LL}));
+        const auto weight = static_cast<std::uint16_t>((to - static_cast<long long>(b) * size) * 256 / logical);
         result[static_cast<std::size_t>(i)] = (a == b || weight == 0) ? Tap{a, a, 0} : Tap{a, b, weight};
     }
     return result;
@@ -94,12 +87,13 @@ void WindowScaler::layout(int width, int height, bool fill) {
     lineB_.assign(static_cast<std::size_t>(w), 0);
 }
 
+// The logical pixel under the window pixel's centre.
 int WindowScaler::logicalX(int windowX) const {
-    return floorDiv(static_cast<long long>(windowX - picture_.x) * screenWidth, std::max(1, picture_.w));
+    return floorDiv((2LL * (windowX - picture_.x) + 1) * screenWidth, 2LL * std::max(1, picture_.w));
 }
 
 int WindowScaler::logicalY(int windowY) const {
-    return floorDiv(static_cast<long long>(windowY - picture_.y) * screenHeight, std::max(1, picture_.h));
+    return floorDiv((2LL * (windowY - picture_.y) + 1) * screenHeight, 2LL * std::max(1, picture_.h));
 }
 
 void WindowScaler::drawBars(std::uint32_t* pixels, int pitchBytes, std::uint32_t black) const {

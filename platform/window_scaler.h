@@ -5,10 +5,11 @@
 // Two placements:
 //  - whole factor: the largest whole multiple of 640x480 that fits, centred,
 //    every logical pixel an exact square of window pixels;
-//  - fill: the largest 4:3 rectangle that fits. The picture is first scaled up
-//    by the smallest whole factor that reaches that size and then brought to it
-//    by linear filtering (two taps a direction), so a logical pixel stays a
-//    sharp block with at most one blended window pixel at each of its edges.
+//  - fill: the largest 4:3 rectangle that fits. Each window pixel mixes the
+//    logical pixels it covers by the share of it each covers (the result of
+//    scaling up by a large whole factor and then smoothly down to the final
+//    size), so a logical pixel stays a sharp block of its colour with at most
+//    one blended window pixel at each of its edges.
 // Window pixels outside the picture are the black bars.
 //
 // Usage: layout() once per window size; drawBars() and drawAll() after a
