@@ -227,7 +227,10 @@ bool takeSurface() {
     w.shadow = nullptr;
     if (!drawsDirectly(*surface->format)) {
         w.shadow = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_ARGB8888);
-        if (w.shadow == nullptr) return false;
+        if (w.shadow == nullptr) {
+            w.surface = nullptr;  // never drawn into directly: tried again at the next present
+            return false;
+        }
     }
     const SDL_PixelFormat* format = (w.shadow != nullptr ? w.shadow : surface)->format;
     for (int i = 0; i < 16; ++i) {

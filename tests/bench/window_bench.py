@@ -2,15 +2,18 @@
 """Figures of the real window program under a private X server (Xvfb).
 
 For each program given (the one under test and, side by side, any reference
-build), and for each window scale:
+build), with the window at 1x and 3x, and in full screen on a 1920x1080 screen
+(under openbox):
   * time from launch to the menu on screen and resident memory (medians of
-    --launches runs): the menu's blue panel is polled on the X server's own
-    framebuffer, so the time is what a user sees, not what the program claims;
-  * CPU used while idle at the menu and while the archive dialog's cursor
-    blinks, over --seconds each, as a percentage of one core (all threads).
+    --launches runs, window only): the menu's blue panel is polled on the X
+    server's own framebuffer, so the time is what a user sees;
+  * CPU used, as a percentage of one core (all threads), over --seconds in each
+    wait: idle at the menu, the archive dialog's blinking cursor, the blinking
+    "missing archive" message, the circle diagram's reading cursor and the
+    form's blinking warning.
 
-Usage: window_bench.py [--launches N] [--seconds S] [--fullscreen] PROGRAM...
-Needs Xvfb and xdotool (and openbox for --fullscreen). Prints one table.
+Usage: window_bench.py [--launches N] [--seconds S] PROGRAM...
+Needs Xvfb, xdotool and openbox. Prints one table.
 A benchmark, not a test: nothing here fails on a figure.
 """
 import argparse
@@ -27,7 +30,10 @@ import time
 LOGICAL_W, LOGICAL_H = 640, 480
 MENU_PIXEL = (630, 20)        # inside the menu's blue panel
 MENU_BLUE = (0x00, 0x00, 0xAA)
+MEASURED_BUTTON = (555, 55)   # "valori misurati": the form
+CIRCLE_BUTTON = (555, 125)    # "diagramma circolare"
 LOAD_BUTTON = (555, 300)      # "carica da file dati": a dialog with a blinking cursor
+WAITS = ("idle", "cursor", "message", "circle", "warning")
 
 x11 = ctypes.CDLL("libX11.so.6")
 x11.XOpenDisplay.restype = ctypes.c_void_p
@@ -110,13 +116,21 @@ class Run:
     """One launch of the program, in a scratch folder (archives stay out of the checkout)."""
 
     def __init__(self, screen, program, scale, args=()):
+        # scale: a whole factor of a centred window, or None for a full screen filled with the picture.
         self.screen, self.scale = screen, scale
         self.folder = tempfile.mkdtemp(prefix="window-bench-")
+        screen.xdotool("mousemove", str(screen.width - 1), str(screen.height - 1))  # off the window, as at a fresh start
         self.start = time.monotonic()
         self.process = subprocess.Popen([program, *args], cwd=self.folder, env=screen.env, stdin=subprocess.DEVNULL,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def screen_point(self, lx, ly):
+        if self.scale is None:
+            # Full screen: the largest 4:3 rectangle, centred.
+            h = min(self.screen.height, self.screen.width * LOGICAL_H // LOGICAL_W)
+            w = h * LOGICAL_W // LOGICAL_H
+            ox, oy = (self.screen.width - w) // 2, (self.screen.height - h) // 2
+            return ox + int((lx + 0.5) * w / LOGICAL_W), oy + int((ly + 0.5) * h / LOGICAL_H)
         # Without a window manager the window is centred on the screen.
         s = self.scale
         ox = (self.screen.width - LOGICAL_W * s) // 2
@@ -134,10 +148,19 @@ class Run:
         raise SystemExit("no menu on screen within %.0f s" % timeout)
 
     def click(self, lx, ly):
+        # The pointer stays over the window: keys go where the pointer is
+        # without a window manager.
         sx, sy = self.screen_point(lx, ly)
         self.screen.xdotool("mousemove", str(sx), str(sy), "mousedown", "1")
         time.sleep(0.1)
-        self.screen.xdotool("mouseup", "1", "mousemove", str(self.screen.width - 1), str(self.screen.height - 1))
+        self.screen.xdotool("mouseup", "1")
+        time.sleep(0.5)
+
+    def keys(self, *names):
+        for name in names:
+            self.screen.xdotool("key", name)
+            time.sleep(0.15)
+        time.sleep(0.5)
 
     def stop(self):
         if self.process.poll() is None:
@@ -150,9 +173,30 @@ class Run:
         shutil.rmtree(self.folder, ignore_errors=True)
 
 
+def waits(run, seconds):
+    """CPU in each wait, from the menu on, as a dict."""
+    cpu = {"idle": cpu_percent(run.process.pid, seconds)}
+    run.click(*LOAD_BUTTON)
+    cpu["cursor"] = cpu_percent(run.process.pid, seconds)
+    run.keys("Return")  # no name: "MAT" is missing, a message blinks
+    cpu["message"] = cpu_percent(run.process.pid, seconds)
+    run.keys("Return")  # ends the message; the form ignores the Return left queued
+    run.click(*MEASURED_BUTTON)
+    run.keys("Escape")  # the sample motor passes: every button answers
+    run.click(*CIRCLE_BUTTON)
+    run.keys(*["Return"] * 7)  # the construction, step by step
+    time.sleep(1.0)
+    cpu["circle"] = cpu_percent(run.process.pid, seconds)
+    run.keys("Escape")
+    run.click(*MEASURED_BUTTON)
+    run.keys("Down", "Down", "1", "Return", "Escape")  # a rated current of 1 A fails a rule: the warning blinks
+    cpu["warning"] = cpu_percent(run.process.pid, seconds)
+    return cpu
+
+
 def measure(program, screen, scale, launches, seconds):
     firsts, resident, peaks = [], [], []
-    for _ in range(launches):
+    for _ in range(launches if scale is not None else 0):
         run = Run(screen, program, scale)
         try:
             firsts.append(run.wait_for_menu() * 1000.0)
@@ -163,16 +207,21 @@ def measure(program, screen, scale, launches, seconds):
             run.stop()
     run = Run(screen, program, scale)
     try:
+        if scale is None:
+            time.sleep(1.0)
+            window = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(run.process.pid)],
+                                    env=screen.env, check=True, capture_output=True, text=True).stdout.split()[0]
+            screen.xdotool("windowactivate", "--sync", window, "key", "--clearmodifiers", "alt+Return")
+            time.sleep(1.0)
         run.wait_for_menu()
         time.sleep(0.5)
-        idle = cpu_percent(run.process.pid, seconds)
-        run.click(*LOAD_BUTTON)
-        time.sleep(0.5)
-        blinking = cpu_percent(run.process.pid, seconds)
+        cpu = waits(run, seconds)
+        peaks.append(memory_kb(run.process.pid, "VmHWM") / 1024.0)
     finally:
         run.stop()
-    return statistics.median(firsts), min(firsts), max(firsts), statistics.median(resident), \
-        statistics.median(peaks), idle, blinking
+    median = statistics.median
+    first = (median(firsts), min(firsts), max(firsts)) if firsts else None
+    return first, median(resident) if resident else None, median(peaks), cpu
 
 
 def main():
@@ -185,22 +234,28 @@ def main():
         if shutil.which(tool) is None:
             raise SystemExit("%s is not installed (make test installs it)" % tool)
 
-    print("%-44s %5s %22s %9s %9s %9s %9s" % ("program", "scale", "first frame ms med (range)", "RSS MB",
-                                              "peak MB", "idle %", "blink %"))
-    # 1024x768 holds the window at 1x, 2048x1536 at 3x (no window manager: no frame).
-    for scale, (w, h) in ((1, (1024, 768)), (3, (2048, 1536))):
-        screen = Screen(w, h)
+    print("%-36s %-6s %-20s %6s %7s" % ("program", "window", "menu on screen ms", "RSS MB", "peak MB") +
+          "".join(" %8s" % w for w in WAITS) + "   (CPU % of one core)")
+    # 1024x768 holds the window at 1x, 2048x1536 at 3x (no window manager: no
+    # frame); full screen needs a window manager.
+    for label, scale, (w, h), wm in (("1x", 1, (1024, 768), False), ("3x", 3, (2048, 1536), False),
+                                     ("full", None, (1920, 1080), True)):
+        screen = Screen(w, h, wm)
         try:
             for program in options.programs:
-                med, low, high, rss, peak, idle, blink = measure(program, screen, scale, options.launches,
-                                                                  options.seconds)
-                name = program if len(program) <= 44 else "..." + program[-41:]
-                print("%-44s %5d %8.0f (%4.0f-%4.0f)      %9.1f %9.1f %9.2f %9.2f" %
-                      (name, scale, med, low, high, rss, peak, idle, blink))
+                name = program if len(program) <= 36 else "..." + program[-33:]
+                try:
+                    first, rss, peak, cpu = measure(program, screen, scale, options.launches, options.seconds)
+                except SystemExit as failure:
+                    # A build whose full screen keeps whole factors has no menu where a filled one has it.
+                    print("%-36s %-6s not measured: %s" % (name, label, failure))
+                    continue
+                start = "%4.0f (%3.0f-%4.0f)" % first if first else "-"
+                print("%-36s %-6s %-20s %6s %7.1f" % (name, label, start, "%.1f" % rss if rss else "-", peak) +
+                      "".join(" %8.2f" % cpu[w] for w in WAITS))
                 sys.stdout.flush()
         finally:
             screen.close()
-
 
 if __name__ == "__main__":
     main()
