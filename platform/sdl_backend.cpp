@@ -405,6 +405,15 @@ bool gatherEvents(Wait why) {
     return changed;
 }
 
+// Handles every event already queued but the keyboard's, which stay queued.
+void gatherEventsButKeys() {
+    SDL_PumpEvents();
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_KEYDOWN - 1) > 0 ||
+           SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_KEYMAPCHANGED, SDL_LASTEVENT) > 0)
+        handleEvent(event, Wait::readKey);
+}
+
 // Blocks up to `ms` for an event, then handles it and whatever came with it.
 bool blockForEvents(int ms, Wait why) {
     SDL_Event event;
@@ -624,13 +633,22 @@ void delay(int ms) {
     present();
     openPendingAudio();
     for (;;) {
-        // Keys typed meanwhile are queued, and the window stays alive.
-        gatherEvents(Wait::readKey);
+        // The window stays alive; keys typed meanwhile stay in SDL's queue
+        // and reach the key queue, in order, at the program's next key read
+        // or key test. So a key typed during the menu's press animation is
+        // one the next screen sees arrive, not one already waiting when it
+        // opens (the archive dialogs throw such a key away).
+        gatherEventsButKeys();
         present();
         // Rounded up, so the wait is never shorter than asked.
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) return;
-        blockForEvents(static_cast<int>(left.count()), Wait::readKey);
+        // A key waiting in SDL's queue would end every block at once: wait in
+        // short slices then, so the delay does not spin.
+        if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_TEXTINPUT) > 0)
+            std::this_thread::sleep_for(std::min(left, std::chrono::milliseconds(idlePollMs)));
+        else
+            SDL_WaitEventTimeout(nullptr, static_cast<int>(left.count()));
     }
 }
 

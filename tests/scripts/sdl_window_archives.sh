@@ -4,8 +4,9 @@
 # lands there, and nothing lands in the folder make was called from.
 #
 # Under a private X server (Xvfb): the form is opened and left with ESC (the
-# sample motor passes the checks), "salva in file dati" is clicked, 1 and Enter
-# are typed, and the program is ended with "uscita al dos".
+# sample motor passes the checks), "salva in file dati" is clicked, 1 is typed
+# at once (during the button's press animation) and then Enter, and the program
+# is ended with "uscita al dos".
 #
 # Usage: bash tests/scripts/sdl_window_archives.sh BUILD_DIR SOURCE_DIR
 # Needs Xvfb, xdotool, make (make test installs them). Leaves BUILD_DIR/sdl_window_archives/.
@@ -92,9 +93,14 @@ click() { # X Y
 click 555 55       # valori misurati
 xdotool key --window "$window" Escape
 sleep 0.8
-click 555 335      # salva in file dati
-xdotool type --window "$window" --delay 100 1
-sleep 0.3
+# "salva in file dati", and 1 typed at once, while the button still shows its
+# press: a key typed right after the click is part of the name.
+xdotool mousemove --window "$window" 555 335 mousedown 1
+sleep 0.05
+xdotool mouseup 1
+sleep 0.05
+xdotool type --window "$window" --delay 0 1
+sleep 0.8
 xdotool key --window "$window" Return
 for _ in $(seq 30); do
     [ -f "$out/archivi/MAT1" ] && break
