@@ -32,6 +32,7 @@ mergeInto(LibraryManager.library, {
       page.writeArchive = AsincronoWeb.writeArchive;
       page.persist = AsincronoWeb.persist;
       page.toggleFullScreen = AsincronoWeb.toggleFullScreen;
+      IDBFS.reconcile = AsincronoWeb.reconcile;
       // Browsers let a page sound only after a user gesture: the first key or
       // click starts the audio.
       var start = function() { AsincronoWeb.startAudio(); };
@@ -47,6 +48,70 @@ mergeInto(LibraryManager.library, {
           removeRunDependency('asincrono-folder');
           window.dispatchEvent(new Event('asincrono-ready'));
         });
+      });
+    },
+
+    // The step of IDBFS that copies the changed files one way or the other,
+    // in one IndexedDB transaction. It takes the place of emscripten 3.1.6's
+    // own, which loses IndexedDB's errors (and so can report a failed write
+    // as stored) and never answers when the transaction is aborted (a full
+    // quota): the save would hang. This one answers exactly once, with the
+    // first error if there was any.
+    reconcile: function(src, dst, callback) {
+      var create = [], remove = [];
+      Object.keys(src.entries).forEach(function(key) {
+        var there = dst.entries[key];
+        if (!there || src.entries[key].timestamp.getTime() != there.timestamp.getTime()) create.push(key);
+      });
+      Object.keys(dst.entries).forEach(function(key) {
+        if (!src.entries[key]) remove.push(key);
+      });
+      if (!create.length && !remove.length) return callback(null);
+
+      var answered = false;
+      var answer = function(error) {
+        if (answered) return;
+        answered = true;
+        callback(error);
+      };
+      var fail = function(error) { answer(error || new Error('IndexedDB refused the change')); };
+      var transaction, store;
+      try {
+        transaction = (src.type === 'remote' ? src.db : dst.db).transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+        store = transaction.objectStore(IDBFS.DB_STORE_NAME);
+      } catch (e) {
+        return fail(e);
+      }
+      transaction.oncomplete = function() { answer(null); };
+      transaction.onabort = function() { fail(transaction.error); };
+      transaction.onerror = function(e) { fail(e.target && e.target.error); };
+      var request = function(make, then) {
+        var req;
+        try {
+          req = make();
+        } catch (e) {
+          fail(e);
+          try { transaction.abort(); } catch (ignored) {}
+          return;
+        }
+        if (then) req.onsuccess = function() { then(req.result); };
+      };
+      var local = function(error) { if (error) fail(error); };
+
+      // Folders before the files in them; files removed before their folders.
+      create.sort().forEach(function(path) {
+        if (dst.type === 'local') {
+          request(function() { return store.get(path); }, function(entry) { IDBFS.storeLocalEntry(path, entry, local); });
+        } else {
+          IDBFS.loadLocalEntry(path, function(error, entry) {
+            if (error) return fail(error);
+            request(function() { return store.put(entry, path); });
+          });
+        }
+      });
+      remove.sort().reverse().forEach(function(path) {
+        if (dst.type === 'local') IDBFS.removeLocalEntry(path, local);
+        else request(function() { return store.delete(path); });
       });
     },
 
@@ -157,15 +222,21 @@ mergeInto(LibraryManager.library, {
   asincrono_web_block: function(ms) {
     return Asyncify.handleSleep(function(wakeUp) {
       var timer = null;
+      var pending = true;
+      var wake = function() {
+        // The event callback that wakes the program is still running inside
+        // the compiled code: the program resumes once that has returned.
+        Promise.resolve().then(function() { finish(1); });
+      };
+      // Each wait is woken once: by the first event or by its timeout.
       var finish = function(woken) {
-        if (AsincronoWeb.wake === null) return;
-        AsincronoWeb.wake = null;
+        if (!pending) return;
+        pending = false;
+        if (AsincronoWeb.wake === wake) AsincronoWeb.wake = null;
         if (timer !== null) clearTimeout(timer);
         wakeUp(woken);
       };
-      // The event callback that wakes the program is still running inside
-      // the compiled code: the program resumes once that has returned.
-      AsincronoWeb.wake = function() { Promise.resolve().then(function() { finish(1); }); };
+      AsincronoWeb.wake = wake;
       if (ms >= 0) timer = setTimeout(function() { finish(0); }, ms);
     });
   },
