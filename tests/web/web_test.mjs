@@ -193,6 +193,27 @@ async function expectFrame(page, expected, name) {
   }
 }
 
+// Waits until the program has shown nothing new for a while: it waits for
+// input at a screen that does not blink.
+async function quiet(page, ms = 400) {
+  let frames = -1;
+  for (let i = 0; i < 100; i++) {
+    const now = await page.evaluate(() => window.asincrono.frames);
+    if (now === frames) return;
+    frames = now;
+    await new Promise((r) => setTimeout(r, ms));
+  }
+  assert.fail('the page never came to rest');
+}
+
+// Waits until the canvas pixel (x, y) has the colour `rgb`.
+async function waitForPixel(page, x, y, rgb) {
+  await page.waitForFunction((x, y, rgb) => {
+    const d = document.getElementById('screen').getContext('2d').getImageData(x, y, 1, 1).data;
+    return d[0] === rgb[0] && d[1] === rgb[1] && d[2] === rgb[2];
+  }, {timeout: shotTimeoutMs, polling: 20}, x, y, rgb);
+}
+
 const domKeys = {
   ESC: 'Escape', ENTER: 'Enter', TAB: 'Tab', BS: 'Backspace', UP: 'ArrowUp', DOWN: 'ArrowDown',
   LEFT: 'ArrowLeft', RIGHT: 'ArrowRight', HOME: 'Home', END: 'End', PGUP: 'PageUp', PGDN: 'PageDown',
@@ -378,11 +399,11 @@ test('a save the browser cannot store gives the write-failure message and keeps 
   const g = await canvasGeometry(page);
   const click = (x, y) => page.mouse.click(g.left + x + 0.5, g.top + y + 0.5);
   await click(555, 55);  // the form, ESC: the data are valid
-  await new Promise((r) => setTimeout(r, 300));
+  await quiet(page);
   await page.keyboard.press('Escape');
-  await new Promise((r) => setTimeout(r, 300));
-  await click(555, 335);  // save as MAT1
-  await new Promise((r) => setTimeout(r, 1000));
+  await quiet(page);
+  await click(555, 335);  // save as MAT1, typed once the dialog's cursor blinks
+  await waitForPixel(page, 120, 431 + 41, [0xAA, 0x00, 0x00]);
   await page.keyboard.type('1');
   await page.keyboard.press('Enter');
   // The failure message blinks on light blue in the prompt strip: its text,
@@ -407,14 +428,14 @@ test('idle at the circle diagram cursor', async () => {
   const g = await canvasGeometry(page);
   const click = (x, y) => page.mouse.click(g.left + x + 0.5, g.top + y + 0.5);
   await click(555, 55);
-  await new Promise((r) => setTimeout(r, 300));
+  await quiet(page);
   await page.keyboard.press('Escape');
-  await new Promise((r) => setTimeout(r, 300));
+  await quiet(page);
   await click(555, 125);
   for (let i = 0; i < 7; i++) await page.keyboard.press('Enter');
   await page.keyboard.press('ArrowRight');
   // The cursor's read-out is drawn; the program waits for a key.
-  await new Promise((r) => setTimeout(r, 1000));
+  await quiet(page);
   figures.cursorIdleCpu = await idleCpu(page, 5);
   assert.ok(figures.cursorIdleCpu <= 1, `idle at the cursor: ${figures.cursorIdleCpu.toFixed(2)} % of one core`);
   await page.close();
