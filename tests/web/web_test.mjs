@@ -311,6 +311,32 @@ test('the start-up frame equals the in-memory frame, at scale 1 and 2', async ()
   }
 });
 
+test('the pointer follows the mouse at scale 2', async () => {
+  const pointer = replay('pointer', replayFolder);
+  const page = await openPage({width: width * 2, height: height * 2});
+  await play(page, 'pointer', pointer.frames);
+  await page.close();
+});
+
+test('the keys the program uses are not the browser\'s; the right button opens no menu', async () => {
+  const page = await openPage();
+  await page.evaluate(() => {
+    window.__prevented = {};
+    window.addEventListener('keydown', (e) => { window.__prevented[e.key] = e.defaultPrevented; });
+    window.addEventListener('contextmenu', (e) => { window.__prevented.contextmenu = e.defaultPrevented; });
+  });
+  const used = ['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'Backspace', 'Tab', 'Escape', 'Enter', 'F1',
+    'F5', 'F10', 'Home', 'End', 'PageUp', 'PageDown', ' ', 'a'];
+  for (const key of used) await page.keyboard.press(key);
+  await page.keyboard.press('F11');  // not the program's: the browser keeps it
+  await page.mouse.click(100, 100, {button: 'right'});
+  const prevented = await page.evaluate(() => window.__prevented);
+  for (const key of used) assert.equal(prevented[key], true, `key ${JSON.stringify(key)} reached the browser`);
+  assert.equal(prevented.F11, false, 'F11 was taken from the browser');
+  assert.equal(prevented.contextmenu, true, 'the right button opened the browser menu');
+  await page.close();
+});
+
 test('a session with keys and mouse: frames and tones as in the replay', async () => {
   const page = await openPage();
   const started = Date.now();
