@@ -24,6 +24,7 @@ mergeInto(LibraryManager.library, {
     install: function() {
       var page = window.asincrono = window.asincrono || {};
       page.tones = [];
+      page.tonesSounded = 0;  // of those, the ones the audio device played
       page.firstFrameMs = null;
       page.frames = 0;
       page.folder = AsincronoWeb.folder;
@@ -270,6 +271,7 @@ mergeInto(LibraryManager.library, {
     gain.connect(audio.destination);
     oscillator.start();
     AsincronoWeb.oscillator = oscillator;
+    window.asincrono.tonesSounded++;
   },
 
   asincrono_web_tone_off__deps: ['$AsincronoWeb'],

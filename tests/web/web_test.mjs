@@ -124,8 +124,7 @@ before(async () => {
   server = await serve(site);
   origin = `http://127.0.0.1:${server.address().port}`;
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync',
-    '--autoplay-policy=no-user-gesture-required'];
+    '--disable-background-networking', '--disable-component-update', '--disable-sync'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   browser = await puppeteer.launch({
     executablePath: findChromium(), headless: true, args,
@@ -337,6 +336,27 @@ test('the keys the program uses are not the browser\'s; the right button opens n
   await page.close();
 });
 
+test('Alt+Enter and the button toggle full screen', async () => {
+  const page = await openPage({width: 1200, height: 800});
+  const full = (wanted) => page.waitForFunction((w) => (document.fullscreenElement !== null) === w, {timeout: 5000}, wanted);
+  await page.focus('#screen');
+  await page.keyboard.down('Alt');
+  await page.keyboard.press('Enter');
+  await page.keyboard.up('Alt');
+  await full(true);
+  await page.keyboard.down('Alt');
+  await page.keyboard.press('Enter');
+  await page.keyboard.up('Alt');
+  await full(false);
+  await page.click('#full-screen');
+  await full(true);
+  await page.click('#full-screen');
+  await full(false);
+  // Alt+Enter is no key for the program: the menu got nothing.
+  assert.equal(await page.evaluate(() => window.asincrono.tones.length), 0);
+  await page.close();
+});
+
 test('a session with keys and mouse: frames and tones as in the replay', async () => {
   const page = await openPage();
   const started = Date.now();
@@ -346,6 +366,8 @@ test('a session with keys and mouse: frames and tones as in the replay', async (
   assert.ok(shots >= 10, `only ${shots} shots compared`);
   const tones = await page.evaluate(() => window.asincrono.tones);
   assert.deepEqual(tones, session.tones);
+  // The first click started the audio: every tone sounded.
+  assert.equal(await page.evaluate(() => window.asincrono.tonesSounded), tones.length);
   await page.close();
 });
 
