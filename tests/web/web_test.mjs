@@ -119,6 +119,7 @@ function serve(folder) {
 
 let browser, server, origin;
 const consoleProblems = [];
+const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'asincrono-chromium-'));
 
 before(async () => {
   server = await serve(site);
@@ -128,13 +129,15 @@ before(async () => {
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   browser = await puppeteer.launch({
     executablePath: findChromium(), headless: true, args,
-    userDataDir: fs.mkdtempSync(path.join(os.tmpdir(), 'asincrono-chromium-')),
+    userDataDir: profile,
   });
 });
 
 after(async () => {
   if (browser) await browser.close();
   if (server) await new Promise((resolve) => server.close(resolve));
+  fs.rmSync(profile, {recursive: true, force: true});
+  fs.rmSync(replayFolder, {recursive: true, force: true});
 });
 
 // A tab on the page at a viewport size, with the console watched.
