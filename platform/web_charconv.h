@@ -1,13 +1,15 @@
 // The web build's C++ library (libc++ 13 of emscripten 3.1.6) declares
-// std::from_chars for integers only. The program reads its numbers with the
-// floating-point form, so the web build adds it here, included ahead of every
-// source file. strtod in emscripten's C library is correctly rounded and
-// always uses the "C" locale, as from_chars does.
+// std::from_chars and std::to_chars for integers only. The program reads and
+// writes its numbers with the floating-point forms, so the web build adds
+// them here, included ahead of every source file. strtod and snprintf in
+// emscripten's C library (musl) are exact and correctly rounded at any
+// precision and always use the "C" locale, as from_chars and to_chars do.
 #pragma once
 
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -28,6 +30,18 @@ inline from_chars_result from_chars(const char* first, const char* last, double&
     if (errno == ERANGE && (std::isinf(parsed) || parsed == 0)) return {stop, errc::result_out_of_range};
     value = parsed;
     return {stop, errc{}};
+}
+
+// The forms with a precision: scientific "d.ddde+xx", fixed, and general
+// (hex, which nothing here writes, is refused rather than written wrongly).
+inline to_chars_result to_chars(char* first, char* last, double value, chars_format format, int precision) {
+    if (format == chars_format::hex) return {first, errc::invalid_argument};
+    const char* pattern = format == chars_format::scientific ? "%.*e" : format == chars_format::fixed ? "%.*f" : "%.*g";
+    const auto room = static_cast<std::size_t>(last - first);
+    const int length = std::snprintf(first, room, pattern, precision, value);
+    // snprintf needs a byte for its terminating zero as well.
+    if (length < 0 || static_cast<std::size_t>(length) >= room) return {last, errc::value_too_large};
+    return {first + length, errc{}};
 }
 
 }  // namespace std
