@@ -5,6 +5,8 @@
 BUILD      ?= build
 BUILD_ASAN ?= build-asan
 BUILD_RUN  ?= build-run
+WEB        ?= build-web
+WEB_BUILD  ?= build-wasm
 JOBS       ?= $(shell nproc)
 # The folder `make run` starts the program in: its archives go there.
 ARCHIVES   ?= archivi
@@ -16,16 +18,29 @@ RUN_PACKAGES  = cmake g++ make pkg-config libsdl2-dev libpng-dev
 TEST_PACKAGES = libgtest-dev googletest libbenchmark-dev libcli11-dev nlohmann-json3-dev \
                 xvfb xdotool x11-apps x11-utils openbox python3 file
 
+# The web page is built with Debian's emscripten; its tests run in Debian's
+# chromium, driven by node (npm packages pinned in tests/web/package-lock.json).
+WEB_PACKAGES  = emscripten cmake make
+BROWSER_PACKAGES = chromium
+# node and npm may come from elsewhere than Debian; Debian's are installed
+# only when the commands are missing.
+NODE_COMMANDS = node:nodejs npm:npm
+
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps deps-run build build-asan run start test bench bench-window golden-update clean
+.PHONY: all deps deps-run build build-asan run start test bench bench-window golden-update clean \
+        web web-deps web-test-deps web-test
 
 all: build
 
-# Installs only the packages of the list that are not there yet.
+# Installs only the packages of $(1) that are not there yet, and the packages
+# of the commands in $(2) (command:package) that are missing.
 define install_missing
 	@missing=""; for p in $(1); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
+	done; \
+	for c in $(2); do \
+	  command -v $${c%%:*} >/dev/null 2>&1 || missing="$$missing $${c#*:}"; \
 	done; \
 	if [ -n "$$missing" ]; then \
 	  echo "Installing:$$missing"; \
@@ -35,10 +50,16 @@ define install_missing
 endef
 
 deps-run:
-	$(call install_missing,$(RUN_PACKAGES))
+	$(call install_missing,$(RUN_PACKAGES),)
 
 deps:
-	$(call install_missing,$(RUN_PACKAGES) $(TEST_PACKAGES))
+	$(call install_missing,$(RUN_PACKAGES) $(TEST_PACKAGES),)
+
+web-deps:
+	$(call install_missing,$(WEB_PACKAGES),)
+
+web-test-deps:
+	$(call install_missing,$(BROWSER_PACKAGES),$(NODE_COMMANDS))
 
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DASINCRONO_WERROR=ON
@@ -61,11 +82,26 @@ PROGRAM ?= $(BUILD_RUN)/shell/asincrono
 start:
 	@mkdir -p "$(ARCHIVES)" && cd "$(ARCHIVES)" && exec "$(abspath $(PROGRAM))" $(ARGS)
 
+# The program for a web browser: $(WEB)/ holds index.html, asincrono.js and
+# asincrono.wasm, for any static web server
+# (python3 -m http.server -d $(WEB) 8000). NODE_PATH lets emscripten find
+# Debian's acorn module when node is not Debian's own.
+web: web-deps
+	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) -DASINCRONO_WEB=ON \
+	  -DCMAKE_BUILD_TYPE=Release -DASINCRONO_WERROR=ON -DASINCRONO_WEB_SITE=$(abspath $(WEB))
+	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# The page in headless chromium against the replay tool of the plain build.
+web-test: web build web-test-deps
+	cd tests/web && { [ -d node_modules ] && npm ls --silent >/dev/null 2>&1 || npm ci --no-audit --no-fund; }
+	node tests/web/web_test.mjs $(WEB) $(BUILD)/tools/asincrono-replay $(BUILD)/web-test
+
 # Every test, in the normal build and again with the address and
 # undefined-behaviour sanitizers.
 test: build build-asan
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(BUILD_ASAN) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS)
+	$(MAKE) web-test
 
 bench: build
 	./$(BUILD)/tests/asincrono_bench
@@ -82,4 +118,4 @@ bench-window: build
 	python3 tests/bench/window_bench.py $(BUILD)/shell/asincrono $(REFERENCE)
 
 clean:
-	rm -rf $(BUILD) $(BUILD_ASAN)
+	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_RUN) $(WEB) $(WEB_BUILD)

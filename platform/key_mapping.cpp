@@ -1,5 +1,7 @@
 #include "platform/key_mapping.h"
 
+#include <map>
+
 #include "platform/cp437.h"
 
 namespace platform::keys {
@@ -83,5 +85,41 @@ std::string textInputBytes(const std::string& utf8) {
     }
     return out;
 }
+
+KeyDown fromDomKey(const DomKeyDown& key) {
+    static const std::map<std::string, int> named{
+        {"Enter", enter},     {"Escape", escape},     {"Backspace", backspace}, {"Tab", tab},
+        {"Delete", deleteKey}, {"Insert", insert},     {"Home", home},           {"End", end},
+        {"PageUp", pageUp},   {"PageDown", pageDown}, {"ArrowUp", up},          {"ArrowDown", down},
+        {"ArrowLeft", left},  {"ArrowRight", right},
+    };
+    KeyDown down{0, key.shift, key.ctrl, key.alt, true};
+    if (const auto it = named.find(key.key); it != named.end()) {
+        down.keycode = it->second;
+    } else if (key.key.size() >= 2 && key.key.size() <= 3 && key.key[0] == 'F') {
+        const std::string digits = key.key.substr(1);
+        if (digits.find_first_not_of("0123456789") == std::string::npos && digits[0] != '0') {
+            const int n = std::stoi(digits);
+            if (n >= 1 && n <= 10) down.keycode = f1 + (n - 1);
+        }
+    } else if (key.key.size() == 1) {
+        const char c = key.key[0];
+        if (c >= 'A' && c <= 'Z') down.keycode = c - 'A' + 'a';
+        else if (static_cast<unsigned char>(c) < 128) down.keycode = static_cast<unsigned char>(c);
+    }
+    return down;
+}
+
+std::string domKeyBytes(const DomKeyDown& key) {
+    const KeyDown down = fromDomKey(key);
+    if (isFullScreenToggle(down)) return {};
+    if (down.keycode != 0 && swallowsText(down)) return keyDownBytes(down);
+    // A character's name is the character itself; other names ("Shift",
+    // "F11", "Dead", "Unidentified") are keys the program knows nothing of.
+    const bool character = !key.key.empty() && (key.key.size() == 1 || static_cast<unsigned char>(key.key[0]) >= 0x80);
+    return character ? textInputBytes(key.key) : std::string();
+}
+
+bool isDomFullScreenToggle(const DomKeyDown& key) { return isFullScreenToggle(fromDomKey(key)); }
 
 }  // namespace platform::keys

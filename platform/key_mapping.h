@@ -1,7 +1,8 @@
 // How the host's key presses become the bytes of the keyboard queue.
 //
 // Usage: the SDL backend hands every key-down event to keyDownBytes and every
-// text-input event to textInputBytes, and queues what comes back. Printable
+// text-input event to textInputBytes, and queues what comes back; the web
+// page hands every key-down to domKeyBytes, which goes through the same two. Printable
 // characters arrive only as text input (so è typed on an Italian keyboard
 // arrives as the PC byte 138), every other key only as a key-down, so each key
 // is delivered once. Nothing here includes SDL: the key codes below are SDL2's
@@ -67,5 +68,28 @@ bool isFullScreenToggle(const KeyDown& key);
 // character set lacks, and those that would read as control bytes, are
 // dropped rather than turned into '?'.
 std::string textInputBytes(const std::string& utf8);
+
+// A key-down in a web page: the DOM KeyboardEvent's `key` ("ArrowUp", "F5",
+// "Enter", or the character typed, such as "è") and its modifiers. The page
+// sends no separate text events: a printable key's character is its `key`.
+struct DomKeyDown {
+    std::string key;
+    bool shift = false;
+    bool ctrl = false;
+    bool alt = false;
+};
+
+// The window's key for a DOM key: the named keys get the codes above
+// (keypad keys arrive already as digits or as cursor keys, so Num Lock counts
+// as on), a letter its lower-case code. Code 0 for anything else.
+KeyDown fromDomKey(const DomKeyDown& key);
+
+// The bytes the window would queue for the same key: keyDownBytes of its
+// key, else the character as text input. Ctrl+letter gives only its control
+// byte, as in the window.
+std::string domKeyBytes(const DomKeyDown& key);
+
+// Alt+Enter in the page: the full-screen toggle, never a key for the program.
+bool isDomFullScreenToggle(const DomKeyDown& key);
 
 }  // namespace platform::keys

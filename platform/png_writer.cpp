@@ -8,20 +8,6 @@
 
 namespace platform {
 
-namespace {
-
-// The usual 16-colour palette of the PC's colour graphics modes.
-constexpr std::array<Rgb, 16> palette{{
-    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
-}};
-
-}  // namespace
-
-const Rgb& paletteColour(int index) { return palette[static_cast<std::size_t>(index & 15)]; }
-
 bool writeIndexedPng(const std::string& path, const std::uint8_t* pixels, int width, int height) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) return false;
@@ -43,7 +29,10 @@ bool writeIndexedPng(const std::string& path, const std::uint8_t* pixels, int wi
                  PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     std::array<png_color, 16> colours{};
-    for (std::size_t i = 0; i < 16; ++i) colours[i] = png_color{palette[i].r, palette[i].g, palette[i].b};
+    for (std::size_t i = 0; i < 16; ++i) {
+        const Rgb& c = paletteColour(static_cast<int>(i));
+        colours[i] = png_color{c.r, c.g, c.b};
+    }
     png_set_PLTE(png, info, colours.data(), 16);
     png_write_info(png, info);
     for (int y = 0; y < height; ++y)

@@ -5,13 +5,9 @@
 #include <cstdint>
 #include <string>
 
-namespace platform {
+#include "platform/palette.h"
 
-// The RGB value shown for each of the 16 colours.
-struct Rgb {
-    std::uint8_t r, g, b;
-};
-const Rgb& paletteColour(int index);
+namespace platform {
 
 // False (with nothing left behind but perhaps a partial file) when the file
 // cannot be written.

@@ -7,6 +7,7 @@
 #include "motor/motor_record.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "platform/storage.h"
 #include "screens/screen_frame.h"
 
 namespace screens {
@@ -101,7 +102,11 @@ void loadArchive(motor::MotorRecord& r) {
 
 void saveArchive(const motor::MotorRecord& r) {
     const std::string name = fileNameOf(askArchiveName("Denomina l'archivio nel quale salvare i dati :"));
-    switch (archive::saveArchiveFile(name, r)) {
+    SaveResult result = archive::saveArchiveFile(name, r);
+    // Where the folder must be copied to persistent storage (a web page), the
+    // archive counts as saved only once it is there.
+    if (result == SaveResult::saved && !platform::persistFiles()) result = SaveResult::writeFailed;
+    switch (result) {
         case SaveResult::saved: break;
         case SaveResult::cannotCreate: blinkMessage(badNameMessage); break;
         case SaveResult::writeFailed: blinkMessage(writeFailedMessage); break;
