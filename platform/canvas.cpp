@@ -49,17 +49,27 @@ bool Canvas::plot(const Clip& c, int x, int y, std::uint8_t value) {
     return changed;
 }
 
+namespace {
+
+// A screen row of each colour, to compare a run of pixels against.
+using Row = std::array<std::uint8_t, screenWidth>;
+const Row& rowOf(std::uint8_t value) {
+    static const std::array<Row, 16> rows = [] {
+        std::array<Row, 16> r{};
+        for (std::size_t c = 0; c < r.size(); ++c) r[c].fill(static_cast<std::uint8_t>(c));
+        return r;
+    }();
+    return rows[value & 15];
+}
+
+}  // namespace
+
 bool Canvas::fillSpan(int y, int x1, int x2, std::uint8_t value) {
     std::uint8_t* p = pixels_.data() + static_cast<std::size_t>(y) * screenWidth + static_cast<std::size_t>(x1);
-    const int n = x2 - x1 + 1;
-    // One pass that both writes and notes a difference, so the compiler can
-    // do it a vector at a time.
-    std::uint8_t differs = 0;
-    for (int i = 0; i < n; ++i) {
-        differs |= static_cast<std::uint8_t>(p[i] ^ value);
-        p[i] = value;
-    }
-    return differs != 0;
+    const auto n = static_cast<std::size_t>(x2 - x1 + 1);
+    const bool changed = std::memcmp(p, rowOf(value).data(), n) != 0;
+    if (changed) std::memset(p, value, n);
+    return changed;
 }
 
 void Canvas::putPixel(int x, int y, int c) {
@@ -184,6 +194,46 @@ void Canvas::rectangle(int x1, int y1, int x2, int y2) {
     line(x1, y2, x1, y1);
 }
 
+namespace {
+
+// Byte masks of glyph rows, in memory order (the leftmost pixel first): for
+// size 1 the eight pixels of a row; for size 2 the eight pixels of one half
+// row, each bit of a nibble covering two.
+struct InkMasks {
+    std::array<std::uint64_t, 256> single;
+    std::array<std::uint64_t, 16> doubled;
+};
+
+const InkMasks& inkMasks() {
+    static const InkMasks masks = [] {
+        InkMasks m{};
+        for (unsigned bits = 0; bits < 256; ++bits) {
+            std::array<std::uint8_t, 8> bytes{};
+            for (int col = 0; col < 8; ++col) bytes[static_cast<std::size_t>(col)] = ((bits >> (7 - col)) & 1) ? 0xFF : 0;
+            std::memcpy(&m.single[bits], bytes.data(), 8);
+        }
+        for (unsigned nibble = 0; nibble < 16; ++nibble) {
+            std::array<std::uint8_t, 8> bytes{};
+            for (int col = 0; col < 8; ++col) bytes[static_cast<std::size_t>(col)] = ((nibble >> (3 - col / 2)) & 1) ? 0xFF : 0;
+            std::memcpy(&m.doubled[nibble], bytes.data(), 8);
+        }
+        return m;
+    }();
+    return masks;
+}
+
+// Eight pixels at p take `ink` where `mask` is set and keep theirs elsewhere;
+// any change is or-ed into `differs`.
+inline void blend8(std::uint8_t* p, std::uint64_t mask, std::uint64_t ink, std::uint64_t& differs) {
+    std::uint64_t old = 0;
+    std::memcpy(&old, p, 8);
+    const std::uint64_t now = (old & ~mask) | (ink & mask);
+    differs |= old ^ now;
+    std::memcpy(p, &now, 8);
+}
+
+}  // namespace
+
 void Canvas::outText(int x, int y, const std::string& s) {
     const int size = textSettings.charSize < 1 ? 1 : textSettings.charSize;
     const int cell = 8 * size;
@@ -199,17 +249,29 @@ void Canvas::outText(int x, int y, const std::string& s) {
     int top = 0, bottom = 0;
     if (!cut(y, y + cell - 1, 0, c.y1, c.y2, top, bottom)) return;
     const auto value = static_cast<std::uint8_t>(colour & 15);
-    std::uint8_t differs = 0;
+    const std::uint64_t ink = value * 0x0101010101010101u;
+    std::uint64_t differs = 0;
     for (std::size_t i = 0; i < s.size(); ++i) {
         const long long cellLeft = static_cast<long long>(x) + static_cast<long long>(i) * cell;
         if (cellLeft > c.x2) break;
         if (cellLeft + cell - 1 < c.x1) continue;
         const int left = static_cast<int>(cellLeft);
+        const bool whole = left >= c.x1 && left + cell - 1 <= c.x2 && size <= 2;
         const GlyphRows& rows = glyph(static_cast<std::uint8_t>(s[i]));
         for (int py = top; py <= bottom; ++py) {
             const unsigned bits = rows[static_cast<std::size_t>((py - y) / size)];
             if (bits == 0) continue;
             std::uint8_t* row = pixels_.data() + static_cast<std::size_t>(py) * screenWidth;
+            if (whole) {
+                // The cell lies inside the clip: eight pixels at a time.
+                if (size == 1) {
+                    blend8(row + left, inkMasks().single[bits], ink, differs);
+                } else {
+                    blend8(row + left, inkMasks().doubled[bits >> 4], ink, differs);
+                    blend8(row + left + 8, inkMasks().doubled[bits & 15], ink, differs);
+                }
+                continue;
+            }
             for (int col = 0; col < 8; ++col) {
                 if (((bits >> (7 - col)) & 1) == 0) continue;
                 const int from = std::max(left + col * size, c.x1);
