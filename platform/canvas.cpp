@@ -250,28 +250,35 @@ void Canvas::outText(int x, int y, const std::string& s) {
     if (!cut(y, y + cell - 1, 0, c.y1, c.y2, top, bottom)) return;
     const auto value = static_cast<std::uint8_t>(colour & 15);
     const std::uint64_t ink = value * 0x0101010101010101u;
+    const InkMasks& masks = inkMasks();
     std::uint64_t differs = 0;
     for (std::size_t i = 0; i < s.size(); ++i) {
         const long long cellLeft = static_cast<long long>(x) + static_cast<long long>(i) * cell;
         if (cellLeft > c.x2) break;
         if (cellLeft + cell - 1 < c.x1) continue;
         const int left = static_cast<int>(cellLeft);
-        const bool whole = left >= c.x1 && left + cell - 1 <= c.x2 && size <= 2;
         const GlyphRows& rows = glyph(static_cast<std::uint8_t>(s[i]));
+        std::uint8_t* cellTop = pixels_.data() + static_cast<std::size_t>(top) * screenWidth + static_cast<std::size_t>(left);
+        if (left >= c.x1 && left + cell - 1 <= c.x2 && size <= 2) {
+            // The cell lies inside the clip: eight pixels at a time, blank
+            // rows included (their mask is empty), so no branch on the glyph.
+            std::uint8_t* p = cellTop;
+            if (size == 1) {
+                for (int py = top; py <= bottom; ++py, p += screenWidth)
+                    blend8(p, masks.single[rows[static_cast<std::size_t>(py - y)]], ink, differs);
+            } else {
+                for (int py = top; py <= bottom; ++py, p += screenWidth) {
+                    const unsigned bits = rows[static_cast<std::size_t>((py - y) >> 1)];
+                    blend8(p, masks.doubled[bits >> 4], ink, differs);
+                    blend8(p + 8, masks.doubled[bits & 15], ink, differs);
+                }
+            }
+            continue;
+        }
+        // Cut by the clip, or larger than size 2: pixel by pixel.
         for (int py = top; py <= bottom; ++py) {
             const unsigned bits = rows[static_cast<std::size_t>((py - y) / size)];
-            if (bits == 0) continue;
             std::uint8_t* row = pixels_.data() + static_cast<std::size_t>(py) * screenWidth;
-            if (whole) {
-                // The cell lies inside the clip: eight pixels at a time.
-                if (size == 1) {
-                    blend8(row + left, inkMasks().single[bits], ink, differs);
-                } else {
-                    blend8(row + left, inkMasks().doubled[bits >> 4], ink, differs);
-                    blend8(row + left + 8, inkMasks().doubled[bits & 15], ink, differs);
-                }
-                continue;
-            }
             for (int col = 0; col < 8; ++col) {
                 if (((bits >> (7 - col)) & 1) == 0) continue;
                 const int from = std::max(left + col * size, c.x1);

@@ -2,8 +2,8 @@
 // completely (keys queued beforehand so it returns at once), and a whole
 // session replayed from start-up to the exit button.
 //
-// Run: asincrono_bench --benchmark_filter=Screen   (targets: under 2 ms a
-// screen, under 200 ms the session)
+// Run: asincrono_bench --benchmark_filter='Screen|Session'   (targets: at most
+// 150 us a screen, 15 ms the session)
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -11,8 +11,10 @@
 #include <sstream>
 #include <string>
 
+#include "archive/archive_dialog.h"
 #include "model/motor_model.h"
 #include "motor/consistency_checks.h"
+#include "motor/data_entry.h"
 #include "motor/number_text.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
@@ -20,7 +22,9 @@
 #include "screens/circle_diagram_screen.h"
 #include "screens/mechanical_screen.h"
 #include "screens/power_curves_screen.h"
+#include "screens/results_screen.h"
 #include "screens/slip_pf_efficiency_screen.h"
+#include "shell/information_screen.h"
 #include "shell/main_program.h"
 
 namespace {
@@ -71,6 +75,18 @@ BENCHMARK(screenBenchmark<screens::showCircleDiagram, circleKeys>)->Name("Screen
 BENCHMARK(screenBenchmark<screens::showMechanicalCharacteristic, escapeKey>)->Name("Screen/Mechanical");
 BENCHMARK(screenBenchmark<screens::showSlipPfEfficiency, anyKey>)->Name("Screen/SlipPfEfficiency");
 BENCHMARK(screenBenchmark<screens::showPowerCurves, anyKey>)->Name("Screen/PowerCurves");
+BENCHMARK(screenBenchmark<screens::showResultsScreen, escapeKey>)->Name("Screen/Results");
+BENCHMARK(screenBenchmark<shell::showInformation, anyKey>)->Name("Screen/Information");
+// Left at once: the field texts written back, the checks and the model run.
+BENCHMARK(screenBenchmark<motor::enterMotorData, escapeKey>)->Name("Screen/DataEntry");
+
+// A name that no archive has: the dialog, the typed name and one blink of
+// the failure message, ended by the key already waiting.
+void missingArchiveKeys() {
+    for (char c : std::string("NONE")) queue({static_cast<std::uint8_t>(c)});
+    queue({13, 'x'});
+}
+BENCHMARK(screenBenchmark<archive::loadArchive, missingArchiveKeys>)->Name("Screen/LoadArchiveMissing");
 
 // One cursor step each way along the whole arc, as a user holding an arrow key.
 void cursorWalk(benchmark::State& state) {
