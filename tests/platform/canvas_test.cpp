@@ -1,6 +1,10 @@
 // Drawing primitives on the in-memory canvas, checked pixel by pixel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ostream>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/canvas.h"
@@ -69,6 +73,90 @@ INSTANTIATE_TEST_SUITE_P(Octants, LineTest,
                                            LineCase{100, 100, 50, 90, 51}, LineCase{100, 100, 90, 50, 51},
                                            LineCase{100, 100, 110, 50, 51}, LineCase{100, 100, 150, 90, 51},
                                            LineCase{200, 200, 200, 200, 1}, LineCase{10, 20, 30, 20, 21}));
+
+// Every pixel of a line, from a table written out by hand: the ideal line
+// rounded to the nearest pixel (the slopes 3/7 never fall on a half, so there
+// is one right answer; the halves have their own cases), and nothing drawn
+// beside it.
+struct PixelLine {
+    const char* name;
+    int x1, y1, x2, y2;
+    int style, thickness;
+    std::vector<std::pair<int, int>> pixels;
+};
+
+void PrintTo(const PixelLine& line, std::ostream* os) { *os << line.name; }
+
+class LinePixelsTest : public CanvasTest, public ::testing::WithParamInterface<PixelLine> {};
+
+TEST_P(LinePixelsTest, DrawsExactlyTheTabledPixels) {
+    const auto& c = GetParam();
+    SetColor(Yellow);
+    SetLineStyle(c.style, 0, c.thickness);
+    Line(c.x1, c.y1, c.x2, c.y2);
+    std::vector<std::pair<int, int>> drawn;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            if (at(x, y) == Yellow) drawn.emplace_back(x, y);
+    auto expected = c.pixels;
+    std::sort(expected.begin(), expected.end(), [](auto a, auto b) { return std::pair(a.second, a.first) < std::pair(b.second, b.first); });
+    EXPECT_EQ(drawn, expected);
+    EXPECT_EQ(count(Black), 640 * 480 - static_cast<int>(expected.size()));
+}
+
+const PixelLine pixelLines[] = {
+        // The eight octants, each from (20, 20).
+        PixelLine{"RightDown", 20, 20, 27, 23, SolidLn, NormWidth,
+                  {{20, 20}, {21, 20}, {22, 21}, {23, 21}, {24, 22}, {25, 22}, {26, 23}, {27, 23}}},
+        PixelLine{"DownRight", 20, 20, 23, 27, SolidLn, NormWidth,
+                  {{20, 20}, {20, 21}, {21, 22}, {21, 23}, {22, 24}, {22, 25}, {23, 26}, {23, 27}}},
+        PixelLine{"DownLeft", 20, 20, 17, 27, SolidLn, NormWidth,
+                  {{20, 20}, {20, 21}, {19, 22}, {19, 23}, {18, 24}, {18, 25}, {17, 26}, {17, 27}}},
+        PixelLine{"LeftDown", 20, 20, 13, 23, SolidLn, NormWidth,
+                  {{20, 20}, {19, 20}, {18, 21}, {17, 21}, {16, 22}, {15, 22}, {14, 23}, {13, 23}}},
+        PixelLine{"LeftUp", 20, 20, 13, 17, SolidLn, NormWidth,
+                  {{20, 20}, {19, 20}, {18, 19}, {17, 19}, {16, 18}, {15, 18}, {14, 17}, {13, 17}}},
+        PixelLine{"UpLeft", 20, 20, 17, 13, SolidLn, NormWidth,
+                  {{20, 20}, {20, 19}, {19, 18}, {19, 17}, {18, 16}, {18, 15}, {17, 14}, {17, 13}}},
+        PixelLine{"UpRight", 20, 20, 23, 13, SolidLn, NormWidth,
+                  {{20, 20}, {20, 19}, {21, 18}, {21, 17}, {22, 16}, {22, 15}, {23, 14}, {23, 13}}},
+        PixelLine{"RightUp", 20, 20, 27, 17, SolidLn, NormWidth,
+                  {{20, 20}, {21, 20}, {22, 19}, {23, 19}, {24, 18}, {25, 18}, {26, 17}, {27, 17}}},
+        // Horizontal, vertical (each way) and the four diagonals.
+        PixelLine{"Right", 20, 20, 24, 20, SolidLn, NormWidth, {{20, 20}, {21, 20}, {22, 20}, {23, 20}, {24, 20}}},
+        PixelLine{"Left", 24, 20, 20, 20, SolidLn, NormWidth, {{20, 20}, {21, 20}, {22, 20}, {23, 20}, {24, 20}}},
+        PixelLine{"Down", 20, 20, 20, 24, SolidLn, NormWidth, {{20, 20}, {20, 21}, {20, 22}, {20, 23}, {20, 24}}},
+        PixelLine{"Up", 20, 24, 20, 20, SolidLn, NormWidth, {{20, 20}, {20, 21}, {20, 22}, {20, 23}, {20, 24}}},
+        PixelLine{"DiagonalDownRight", 20, 20, 23, 23, SolidLn, NormWidth, {{20, 20}, {21, 21}, {22, 22}, {23, 23}}},
+        PixelLine{"DiagonalDownLeft", 20, 20, 17, 23, SolidLn, NormWidth, {{20, 20}, {19, 21}, {18, 22}, {17, 23}}},
+        PixelLine{"DiagonalUpLeft", 20, 20, 17, 17, SolidLn, NormWidth, {{20, 20}, {19, 19}, {18, 18}, {17, 17}}},
+        PixelLine{"DiagonalUpRight", 20, 20, 23, 17, SolidLn, NormWidth, {{20, 20}, {21, 19}, {22, 18}, {23, 17}}},
+        PixelLine{"OnePoint", 20, 20, 20, 20, SolidLn, NormWidth, {{20, 20}}},
+        // Slopes 1/2 fall on halves: a half goes to the pixel away from the
+        // first end, so a line and its reverse differ.
+        PixelLine{"HalvesRightDown", 20, 20, 24, 22, SolidLn, NormWidth, {{20, 20}, {21, 21}, {22, 21}, {23, 22}, {24, 22}}},
+        PixelLine{"HalvesLeftUp", 24, 22, 20, 20, SolidLn, NormWidth, {{24, 22}, {23, 21}, {22, 21}, {21, 20}, {20, 20}}},
+        PixelLine{"HalvesDownRight", 20, 20, 22, 24, SolidLn, NormWidth, {{20, 20}, {21, 21}, {21, 22}, {22, 23}, {22, 24}}},
+        // Dotted: two pixels on, two off, counted along the line from its first end.
+        PixelLine{"DottedSloping", 20, 20, 27, 23, DottedLn, NormWidth, {{20, 20}, {21, 20}, {24, 22}, {25, 22}}},
+        PixelLine{"DottedHorizontalLeft", 29, 20, 20, 20, DottedLn, NormWidth,
+                  {{29, 20}, {28, 20}, {25, 20}, {24, 20}, {21, 20}, {20, 20}}},
+        PixelLine{"DottedVertical", 20, 20, 20, 26, DottedLn, NormWidth, {{20, 20}, {20, 21}, {20, 24}, {20, 25}}},
+        // Thick: three lines side by side across the main direction.
+        PixelLine{"ThickMostlyHorizontal", 20, 20, 27, 23, SolidLn, ThickWidth,
+                  {{20, 19}, {21, 19}, {22, 20}, {23, 20}, {24, 21}, {25, 21}, {26, 22}, {27, 22},
+                   {20, 20}, {21, 20}, {22, 21}, {23, 21}, {24, 22}, {25, 22}, {26, 23}, {27, 23},
+                   {20, 21}, {21, 21}, {22, 22}, {23, 22}, {24, 23}, {25, 23}, {26, 24}, {27, 24}}},
+        PixelLine{"ThickVertical", 20, 20, 20, 23, SolidLn, ThickWidth,
+                  {{19, 20}, {19, 21}, {19, 22}, {19, 23}, {20, 20}, {20, 21}, {20, 22}, {20, 23},
+                   {21, 20}, {21, 21}, {21, 22}, {21, 23}}},
+        PixelLine{"ThickDottedHorizontal", 20, 20, 25, 20, DottedLn, ThickWidth,
+                  {{20, 19}, {21, 19}, {24, 19}, {25, 19}, {20, 20}, {21, 20}, {24, 20}, {25, 20},
+                   {20, 21}, {21, 21}, {24, 21}, {25, 21}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, LinePixelsTest, ::testing::ValuesIn(pixelLines),
+                         [](const ::testing::TestParamInfo<PixelLine>& info) { return std::string(info.param.name); });
 
 TEST_F(CanvasTest, DottedLineIsTwoOnTwoOff) {
     SetColor(Black);
