@@ -18,16 +18,33 @@ bool writeIndexedPng(const std::string& path, const std::uint8_t* pixels, int wi
         std::fclose(file);
         return false;
     }
+    // Four bits a pixel hold the sixteen indices: two pixels a byte, the left
+    // one in the high half, packed here in one pass over the picture.
+    const std::size_t stride = (static_cast<std::size_t>(width) + 1) / 2;
+    std::vector<png_byte> packed(stride * static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* in = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+        png_byte* out = packed.data() + static_cast<std::size_t>(y) * stride;
+        for (int x = 0; x + 1 < width; x += 2)
+            out[x / 2] = static_cast<png_byte>(((in[x] & 15) << 4) | (in[x + 1] & 15));
+        if (width % 2 != 0) out[stride - 1] = static_cast<png_byte>((in[width - 1] & 15) << 4);
+    }
     std::vector<png_bytep> rows(static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y) rows[static_cast<std::size_t>(y)] = packed.data() + static_cast<std::size_t>(y) * stride;
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         std::fclose(file);
         return false;
     }
     png_init_io(png, file);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 4,
                  PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
+    // Measured on the screens' pictures: unfiltered rows at zlib level 5 make
+    // files a little smaller than 8-bit pixels at the default level 6 did, in
+    // a quarter of the time; higher levels cost far more time than they save.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_compression_level(png, 5);
     std::array<png_color, 16> colours{};
     for (std::size_t i = 0; i < 16; ++i) {
         const Rgb& c = paletteColour(static_cast<int>(i));
@@ -35,8 +52,6 @@ bool writeIndexedPng(const std::string& path, const std::uint8_t* pixels, int wi
     }
     png_set_PLTE(png, info, colours.data(), 16);
     png_write_info(png, info);
-    for (int y = 0; y < height; ++y)
-        rows[static_cast<std::size_t>(y)] = const_cast<png_bytep>(pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width));
     png_write_image(png, rows.data());
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
@@ -60,11 +75,14 @@ bool readIndexedPng(const std::string& path, std::uint8_t* pixels, int width, in
     }
     png_init_io(png, file);
     png_read_info(png, info);
+    const png_byte depth = png_get_bit_depth(png, info);
     const bool fits = png_get_image_width(png, info) == static_cast<png_uint_32>(width) &&
                       png_get_image_height(png, info) == static_cast<png_uint_32>(height) &&
-                      png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE &&
-                      png_get_bit_depth(png, info) == 8;
+                      png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE && (depth == 4 || depth == 8) &&
+                      png_get_interlace_type(png, info) == PNG_INTERLACE_NONE;
     if (fits) {
+        // One index a byte, whether the file packs two pixels a byte or not.
+        png_set_packing(png);
         std::vector<png_bytep> rows(static_cast<std::size_t>(height));
         for (int y = 0; y < height; ++y)
             rows[static_cast<std::size_t>(y)] = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
