@@ -12,11 +12,16 @@ namespace {
 // x is the one before it plus the step, so rounding adds up along the segment
 // until the next fixed entry breaks the chain; y is on the upper half circle.
 void fillSegment(MotorRecord& r, GuardedArithmetic& g, int first, int last, Real step) {
+    // Held in locals: the compiler cannot tell that the stores into the table
+    // leave the centre alone, and would read it back on every step.
     const Real radiusSquared = r.radius * r.radius;
+    const Real xC = r.xC;
+    const Real yC = r.yC;
+    Real x = r.circlePoints[first].x;
     for (int i = first + 1; i < last; ++i) {
-        const Real x = r.circlePoints[i - 1].x + step;
-        const Real offset = r.xC - x;
-        r.circlePoints[i] = {x, g.root(radiusSquared - offset * offset) + r.yC};
+        x = x + step;
+        const Real offset = xC - x;
+        r.circlePoints[i] = {x, g.root(radiusSquared - offset * offset) + yC};
     }
 }
 

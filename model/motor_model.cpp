@@ -12,10 +12,12 @@
 namespace model {
 namespace {
 
+// Every value tested, with no early way out: the loop then has no branch that
+// depends on the data.
 bool allFit(std::initializer_list<Real> values) {
-    for (Real v : values)
-        if (!fitsReal48(v)) return false;
-    return true;
+    bool fit = true;
+    for (Real v : values) fit &= fitsReal48(v);
+    return fit;
 }
 
 // What the screens take for granted of a committed model: a real circle, a
@@ -32,9 +34,12 @@ bool screensCanShow(const MotorRecord& r) {
         if (i > shortCircuitEntry) continue;  // drawn, never evaluated
         if (!(p.y > 0)) return false;
         if (i != noLoadEntry && i != shortCircuitEntry && torqueSegment(r, p) == 0) return false;
-        const OperatingPoint op = evaluateOperatingPoint(r, i);
-        if (!allFit({op.current, op.powerFactor, op.slip, op.speed, op.torque, op.outputPower, op.inputPower,
-                     op.efficiency}))
+        // The power factor needs no check: above the x axis x / y is finite,
+        // its arc tangent lies within the double nearest pi/2, and the cosine
+        // of that is 6.1E-17, so the power factor lies in (6.1E-17, 1] and
+        // always fits.
+        const OperatingPoint op = evaluateOperatingPointExceptPowerFactor(r, i);
+        if (!allFit({op.current, op.slip, op.speed, op.torque, op.outputPower, op.inputPower, op.efficiency}))
             return false;
     }
     return true;

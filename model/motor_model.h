@@ -71,5 +71,8 @@ constexpr int shortCircuitEntry = 130;
 // The operating point at entry 1..130 of circlePoints, with the fixed values
 // of entries 1 and 130. Safe (finite) on any record computeMotorModel committed.
 OperatingPoint evaluateOperatingPoint(const MotorRecord& r, int entry);
+// The same with powerFactor left 0: the arc tangent and the cosine are most of
+// the cost, and the soundness checks need no power factor (see screensCanShow).
+OperatingPoint evaluateOperatingPointExceptPowerFactor(const MotorRecord& r, int entry);
 
 }  // namespace model

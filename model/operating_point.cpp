@@ -16,7 +16,7 @@ Real torqueSegment(const MotorRecord& r, CirclePoint p) { return p.y - torqueLin
 
 Real synchronousSpeed(const MotorRecord& r) { return (r.frequency * 60) / r.polePairs; }
 
-OperatingPoint evaluateOperatingPoint(const MotorRecord& r, int entry) {
+OperatingPoint evaluateOperatingPointExceptPowerFactor(const MotorRecord& r, int entry) {
     assert(entry >= noLoadEntry && entry <= shortCircuitEntry && "only the motor region is evaluated");
     const CirclePoint p = r.circlePoints[entry];
     const Real powerHeight = p.y - powerLineHeight(r, p.x);
@@ -24,7 +24,6 @@ OperatingPoint evaluateOperatingPoint(const MotorRecord& r, int entry) {
 
     OperatingPoint op;
     op.current = std::sqrt(p.x * p.x + p.y * p.y);
-    op.powerFactor = std::cos(std::atan(p.x / p.y));
     op.torque = torqueHeight * r.torqueScale;
     op.outputPower = powerHeight * r.powerScale;
     op.inputPower = (1.732 * r.ratedVoltage) * p.y;
@@ -43,6 +42,13 @@ OperatingPoint evaluateOperatingPoint(const MotorRecord& r, int entry) {
         op.speed = ((r.frequency * 60) / r.polePairs) * (1 - op.slip);
         op.efficiency = powerHeight / p.y;
     }
+    return op;
+}
+
+OperatingPoint evaluateOperatingPoint(const MotorRecord& r, int entry) {
+    OperatingPoint op = evaluateOperatingPointExceptPowerFactor(r, entry);
+    const CirclePoint p = r.circlePoints[entry];
+    op.powerFactor = std::cos(std::atan(p.x / p.y));
     return op;
 }
 

@@ -11,8 +11,13 @@ build=$(cd "$1" && pwd)
 mkdir -p "$2"
 out=$(cd "$2" && pwd)
 replay="$build/tools/asincrono-replay"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# SESSION_WORK=DIR keeps the scripts and the saved archives there.
+if [ -n "${SESSION_WORK:-}" ]; then
+    work=$SESSION_WORK
+else
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+fi
 
 click() { printf 'wait 1\nmove 555 %d\npress\nwait 300\nwait 1\nrelease\n' $((55 + 35 * ($1 - 1))); }
 keys() { local k=$1 n=$2 s="key"; for ((i = 0; i < n; i++)); do s+=" $k"; done; echo "$s"; }
