@@ -26,7 +26,7 @@ click 555 370
 SCRIPT
 [ -s "$work/exit/start.png" ] || fail "exit: no start.png"
 grep -qx 'tone 220 Hz 100 ms at 0 ms' "$work/exit.out" || fail "exit: tone line missing: $(cat "$work/exit.out")"
-file "$work/exit/start.png" 2>/dev/null | grep -q '640 x 480, 8-bit colormap' || fail "exit: start.png is not a 640x480 palette PNG"
+file "$work/exit/start.png" 2>/dev/null | grep -q '640 x 480, 4-bit colormap' || fail "exit: start.png is not a 640x480 palette PNG"
 
 # Keys typed at the menu stay queued; a wait moves the virtual clock, and the
 # click after it sounds at that time.

@@ -180,14 +180,14 @@ grep -qF "Exit codes" "$work/out" && grep -q "^  5 " "$work/out" || fail "--help
 pictures="results circle_diagram mechanical_characteristic slip_pf_efficiency power_curves"
 expect_exit 0 "--png" "$tool" --sample --png "$work/pictures"
 for picture in $pictures; do
-    file "$work/pictures/$picture.png" 2>/dev/null | grep -q '640 x 480, 8-bit colormap' ||
+    file "$work/pictures/$picture.png" 2>/dev/null | grep -q '640 x 480, 4-bit colormap' ||
         fail "--png did not write $picture.png as a 640x480 palette PNG"
 done
 diff "$work/out" <(for p in $pictures; do echo "$work/pictures/$p.png"; done) >/dev/null ||
     fail "--png prints the files it wrote: $(cat "$work/out")"
 expect_exit 0 "--png --scale 2 --crop work" "$tool" --sample --png "$work/work" --scale 2 --crop work
 for picture in $pictures; do
-    file "$work/work/$picture.png" 2>/dev/null | grep -q '940 x 862, 8-bit colormap' ||
+    file "$work/work/$picture.png" 2>/dev/null | grep -q '940 x 862, 4-bit colormap' ||
         fail "--scale 2 --crop work did not write $picture.png as 940x862"
 done
 touch "$work/notafolder"

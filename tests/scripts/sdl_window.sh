@@ -85,16 +85,17 @@ def read_png_indices(path):
         pos += 12 + length
         if kind == b'IHDR':
             width, height, depth, colour, _, _, interlace = struct.unpack('>IIBBBBB', body)
-            assert (depth, colour, interlace) == (8, 3, 0), 'expected an 8-bit palette PNG'
+            assert depth in (4, 8) and (colour, interlace) == (3, 0), 'expected a 4- or 8-bit palette PNG'
         elif kind == b'PLTE':
             palette = [tuple(body[i:i + 3]) for i in range(0, len(body), 3)]
         elif kind == b'IDAT':
             idat += body
     raw = zlib.decompress(idat)
-    rows, previous, stride = [], bytearray(width), width + 1
+    row_bytes = (width * depth + 7) // 8
+    rows, previous, stride = [], bytearray(row_bytes), row_bytes + 1
     for y in range(height):
         kind, line = raw[y * stride], bytearray(raw[y * stride + 1:(y + 1) * stride])
-        for x in range(width):
+        for x in range(row_bytes):
             a = line[x - 1] if x else 0
             b = previous[x]
             c = previous[x - 1] if x else 0
@@ -105,8 +106,10 @@ def read_png_indices(path):
                 p = a + b - c
                 pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
                 line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rows.append(line)
         previous = line
+        if depth == 4:  # two pixels a byte, the left one in the high half
+            line = bytearray(v for b in line for v in (b >> 4, b & 15))[:width]
+        rows.append(line)
     return width, height, [[palette[i] for i in row] for row in rows]
 
 def read_xwd(path):
