@@ -103,8 +103,13 @@ test: build build-asan
 	cd $(BUILD_ASAN) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS)
 	$(MAKE) web-test
 
+# Google Benchmark (drawing beside memset, every screen, the whole session,
+# the model), then the report tool's five pictures as a whole process beside
+# its bare start. Goals: a screen <= 150 us, the session <= 15 ms, the model
+# <= 5 us, the five pictures <= 15 ms.
 bench: build
 	./$(BUILD)/tests/asincrono_bench
+	python3 tests/bench/report_pictures_bench.py $(BUILD)
 
 # Rewrites the golden pictures of tests/golden/references on purpose: look at
 # every changed picture before committing it.

@@ -44,11 +44,13 @@ bool encodeRows(png_structp png, png_infop info, std::FILE* file, const std::uin
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 4,
                  PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
-    // Measured on the screens' pictures: unfiltered rows at zlib level 5 make
-    // files a little smaller than 8-bit pixels at the default level 6 did, in
-    // a quarter of the time; higher levels cost far more time than they save.
+    // Measured on the five report pictures: unfiltered rows at zlib level 4
+    // is the fastest choice whose every file is no larger than the 8-bit
+    // pixels at the default level 6 made them (4.5% smaller in all, in a
+    // third of the instructions). Level 3 makes some files larger; filters
+    // and the run-length strategy make them all larger.
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_set_compression_level(png, 5);
+    png_set_compression_level(png, 4);
     std::array<png_color, 16> colours{};
     for (std::size_t i = 0; i < 16; ++i) {
         const Rgb& c = paletteColour(static_cast<int>(i));
