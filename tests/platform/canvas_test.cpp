@@ -158,6 +158,70 @@ const PixelLine pixelLines[] = {
 INSTANTIATE_TEST_SUITE_P(Table, LinePixelsTest, ::testing::ValuesIn(pixelLines),
                          [](const ::testing::TestParamInfo<PixelLine>& info) { return std::string(info.param.name); });
 
+// The backends present only when the generation moved: every primitive that
+// changes a pixel moves it, the same drawing again (nothing changes) does not,
+// and drawing clipped away entirely does not either.
+struct Drawing {
+    const char* name;
+    void (*draw)();
+};
+
+void PrintTo(const Drawing& d, std::ostream* os) { *os << d.name; }
+
+class GenerationTest : public CanvasTest, public ::testing::WithParamInterface<Drawing> {};
+
+TEST_P(GenerationTest, MovesOnlyWhenAPixelChanges) {
+    SetViewPort(100, 100, 299, 199, true);
+    SetColor(Yellow);
+    SetFillStyle(SolidFill, Yellow);
+    const auto start = canvas().generation();
+    GetParam().draw();
+    const auto drawn = canvas().generation();
+    EXPECT_GT(drawn, start);
+    const auto picture = canvas().pixels();
+    GetParam().draw();
+    EXPECT_EQ(canvas().generation(), drawn);
+    EXPECT_EQ(canvas().pixels(), picture);
+    // One pixel of the drawing put back to black: drawing again moves it.
+    for (std::size_t i = 0; i < picture.size(); ++i)
+        if (picture[i] != Black) {
+            PutPixel(static_cast<int>(i % 640) - 100, static_cast<int>(i / 640) - 100, Black);
+            break;
+        }
+    const auto touched = canvas().generation();
+    GetParam().draw();
+    EXPECT_GT(canvas().generation(), touched);
+    EXPECT_EQ(canvas().pixels(), picture);
+    // Wholly outside the viewport: nothing drawn, nothing moves.
+    SetViewPort(0, 0, 49, 49, true);
+    const auto outside = canvas().generation();
+    GetParam().draw();
+    EXPECT_EQ(canvas().generation(), outside);
+    EXPECT_EQ(canvas().pixels(), picture);
+}
+
+std::vector<std::uint8_t> checkerBlock() {
+    std::vector<std::uint8_t> block{8, 0, 4, 0};
+    for (int i = 0; i < 32; ++i) block.push_back(static_cast<std::uint8_t>(i % 2 == 0 ? Red : Blue));
+    return block;
+}
+
+const Drawing drawings[] = {
+    {"Bar", [] { Bar(60, 60, 150, 80); }},
+    {"HorizontalLine", [] { Line(60, 60, 150, 60); }},
+    {"VerticalLine", [] { Line(60, 60, 60, 90); }},
+    {"SlopingLine", [] { Line(60, 60, 150, 90); }},
+    {"DottedThickLine", [] { SetLineStyle(DottedLn, 0, ThickWidth); Line(60, 60, 150, 90); }},
+    {"Rectangle", [] { Rectangle(60, 60, 150, 90); }},
+    {"Text", [] { OutTextXY(60, 60, "Coppia [Nm]"); }},
+    {"TextSize2", [] { SetTextStyle(DefaultFont, HorizDir, 2); OutTextXY(60, 60, "Coppia"); }},
+    {"Pixel", [] { PutPixel(60, 60, Yellow); }},
+    {"Image", [] { static const auto block = checkerBlock(); PutImage(60, 60, block.data(), NormalPut); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Primitives, GenerationTest, ::testing::ValuesIn(drawings),
+                         [](const ::testing::TestParamInfo<Drawing>& info) { return std::string(info.param.name); });
+
 TEST_F(CanvasTest, DottedLineIsTwoOnTwoOff) {
     SetColor(Black);
     SetFillStyle(SolidFill, Cyan);
