@@ -11,15 +11,15 @@
 #include <sstream>
 #include <string>
 
-#include "archive/archive_dialog.h"
 #include "model/motor_model.h"
 #include "motor/consistency_checks.h"
-#include "motor/data_entry.h"
 #include "motor/number_text.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/memory_backend.h"
+#include "screens/archive_dialogs.h"
 #include "screens/circle_diagram_screen.h"
+#include "screens/data_entry_screen.h"
 #include "screens/mechanical_screen.h"
 #include "screens/power_curves_screen.h"
 #include "screens/results_screen.h"
@@ -76,9 +76,13 @@ BENCHMARK(screenBenchmark<screens::showMechanicalCharacteristic, escapeKey>)->Na
 BENCHMARK(screenBenchmark<screens::showSlipPfEfficiency, anyKey>)->Name("Screen/SlipPfEfficiency");
 BENCHMARK(screenBenchmark<screens::showPowerCurves, anyKey>)->Name("Screen/PowerCurves");
 BENCHMARK(screenBenchmark<screens::showResultsScreen, escapeKey>)->Name("Screen/Results");
-BENCHMARK(screenBenchmark<shell::showInformation, anyKey>)->Name("Screen/Information");
+
+void information(const motor::MotorRecord&) { shell::showInformation(); }
+BENCHMARK(screenBenchmark<information, anyKey>)->Name("Screen/Information");
+
 // Left at once: the field texts written back, the checks and the model run.
-BENCHMARK(screenBenchmark<motor::enterMotorData, escapeKey>)->Name("Screen/DataEntry");
+void dataEntry(const motor::MotorRecord&) { screens::enterMotorData(motor::record); }
+BENCHMARK(screenBenchmark<dataEntry, escapeKey>)->Name("Screen/DataEntry");
 
 // A name that no archive has: the dialog, the typed name and one blink of
 // the failure message, ended by the key already waiting.
@@ -86,7 +90,8 @@ void missingArchiveKeys() {
     for (char c : std::string("NONE")) queue({static_cast<std::uint8_t>(c)});
     queue({13, 'x'});
 }
-BENCHMARK(screenBenchmark<archive::loadArchive, missingArchiveKeys>)->Name("Screen/LoadArchiveMissing");
+void loadArchive(const motor::MotorRecord&) { screens::loadArchive(motor::record); }
+BENCHMARK(screenBenchmark<loadArchive, missingArchiveKeys>)->Name("Screen/LoadArchiveMissing");
 
 // One cursor step each way along the whole arc, as a user holding an arrow key.
 void cursorWalk(benchmark::State& state) {
