@@ -19,7 +19,7 @@ else
     trap 'rm -rf "$work"' EXIT
 fi
 
-click() { printf 'wait 1\nmove 555 %d\npress\nwait 300\nwait 1\nrelease\n' $((55 + 35 * ($1 - 1))); }
+click() { echo "click 555 $((55 + 35 * ($1 - 1)))"; }
 keys() { local k=$1 n=$2 s="key"; for ((i = 0; i < n; i++)); do s+=" $k"; done; echo "$s"; }
 
 # Types the twenty fields (text fields included) from top to bottom.
