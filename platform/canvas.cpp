@@ -1,6 +1,7 @@
 #include "platform/canvas.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,67 @@ namespace {
 
 // The dotted line style: two pixels on, two off, starting afresh on each line.
 constexpr std::uint16_t dottedPattern = 0xCCCC;
+
+// A screen row of each colour, to compare a run of pixels against.
+using Row = std::array<std::uint8_t, screenWidth>;
+const Row& rowOf(std::uint8_t value) {
+    static const std::array<Row, 16> rows = [] {
+        std::array<Row, 16> r{};
+        for (std::size_t c = 0; c < r.size(); ++c) r[c].fill(static_cast<std::uint8_t>(c));
+        return r;
+    }();
+    return rows[value & 15];
+}
+
+// The part [from, to] of the range [a, b] (either order, relative to the
+// origin `offset`) that lies inside [lo, hi]; false when none does. Wide
+// arithmetic, so coordinates far off the screen cannot overflow.
+bool cut(int a, int b, int offset, int lo, int hi, int& from, int& to) {
+    long long first = static_cast<long long>(std::min(a, b)) + offset;
+    long long last = static_cast<long long>(std::max(a, b)) + offset;
+    first = std::max<long long>(first, lo);
+    last = std::min<long long>(last, hi);
+    if (first > last) return false;
+    from = static_cast<int>(first);
+    to = static_cast<int>(last);
+    return true;
+}
+
+// Byte masks of glyph rows, in memory order (the leftmost pixel first): for
+// size 1 the eight pixels of a row; for size 2 the eight pixels of one half
+// row, each bit of a nibble covering two.
+struct InkMasks {
+    std::array<std::uint64_t, 256> single;
+    std::array<std::uint64_t, 16> doubled;
+};
+
+const InkMasks& inkMasks() {
+    static const InkMasks masks = [] {
+        InkMasks m{};
+        for (unsigned bits = 0; bits < 256; ++bits) {
+            std::array<std::uint8_t, 8> bytes{};
+            for (int col = 0; col < 8; ++col) bytes[static_cast<std::size_t>(col)] = ((bits >> (7 - col)) & 1) ? 0xFF : 0;
+            std::memcpy(&m.single[bits], bytes.data(), 8);
+        }
+        for (unsigned nibble = 0; nibble < 16; ++nibble) {
+            std::array<std::uint8_t, 8> bytes{};
+            for (int col = 0; col < 8; ++col) bytes[static_cast<std::size_t>(col)] = ((nibble >> (3 - col / 2)) & 1) ? 0xFF : 0;
+            std::memcpy(&m.doubled[nibble], bytes.data(), 8);
+        }
+        return m;
+    }();
+    return masks;
+}
+
+// Eight pixels at p take `ink` where `mask` is set and keep theirs elsewhere;
+// any change is or-ed into `differs`.
+inline void blend8(std::uint8_t* p, std::uint64_t mask, std::uint64_t ink, std::uint64_t& differs) {
+    std::uint64_t old = 0;
+    std::memcpy(&old, p, 8);
+    const std::uint64_t now = (old & ~mask) | (ink & mask);
+    differs |= old ^ now;
+    std::memcpy(p, &now, 8);
+}
 
 }  // namespace
 
@@ -49,21 +111,6 @@ bool Canvas::plot(const Clip& c, int x, int y, std::uint8_t value) {
     return changed;
 }
 
-namespace {
-
-// A screen row of each colour, to compare a run of pixels against.
-using Row = std::array<std::uint8_t, screenWidth>;
-const Row& rowOf(std::uint8_t value) {
-    static const std::array<Row, 16> rows = [] {
-        std::array<Row, 16> r{};
-        for (std::size_t c = 0; c < r.size(); ++c) r[c].fill(static_cast<std::uint8_t>(c));
-        return r;
-    }();
-    return rows[value & 15];
-}
-
-}  // namespace
-
 bool Canvas::fillSpan(int y, int x1, int x2, std::uint8_t value) {
     std::uint8_t* p = pixels_.data() + static_cast<std::size_t>(y) * screenWidth + static_cast<std::size_t>(x1);
     const auto n = static_cast<std::size_t>(x2 - x1 + 1);
@@ -82,24 +129,6 @@ int Canvas::getPixel(int x, int y) const {
     if (ax < 0 || ax >= screenWidth || ay < 0 || ay >= screenHeight) return 0;
     return at(ax, ay);
 }
-
-namespace {
-
-// The part [from, to] of the range [a, b] (either order, relative to the
-// origin `offset`) that lies inside [lo, hi]; false when none does. Wide
-// arithmetic, so coordinates far off the screen cannot overflow.
-bool cut(int a, int b, int offset, int lo, int hi, int& from, int& to) {
-    long long first = static_cast<long long>(std::min(a, b)) + offset;
-    long long last = static_cast<long long>(std::max(a, b)) + offset;
-    first = std::max<long long>(first, lo);
-    last = std::min<long long>(last, hi);
-    if (first > last) return false;
-    from = static_cast<int>(first);
-    to = static_cast<int>(last);
-    return true;
-}
-
-}  // namespace
 
 void Canvas::bar(int x1, int y1, int x2, int y2) {
     const Clip c = clip();
@@ -194,46 +223,6 @@ void Canvas::rectangle(int x1, int y1, int x2, int y2) {
     line(x1, y2, x1, y1);
 }
 
-namespace {
-
-// Byte masks of glyph rows, in memory order (the leftmost pixel first): for
-// size 1 the eight pixels of a row; for size 2 the eight pixels of one half
-// row, each bit of a nibble covering two.
-struct InkMasks {
-    std::array<std::uint64_t, 256> single;
-    std::array<std::uint64_t, 16> doubled;
-};
-
-const InkMasks& inkMasks() {
-    static const InkMasks masks = [] {
-        InkMasks m{};
-        for (unsigned bits = 0; bits < 256; ++bits) {
-            std::array<std::uint8_t, 8> bytes{};
-            for (int col = 0; col < 8; ++col) bytes[static_cast<std::size_t>(col)] = ((bits >> (7 - col)) & 1) ? 0xFF : 0;
-            std::memcpy(&m.single[bits], bytes.data(), 8);
-        }
-        for (unsigned nibble = 0; nibble < 16; ++nibble) {
-            std::array<std::uint8_t, 8> bytes{};
-            for (int col = 0; col < 8; ++col) bytes[static_cast<std::size_t>(col)] = ((nibble >> (3 - col / 2)) & 1) ? 0xFF : 0;
-            std::memcpy(&m.doubled[nibble], bytes.data(), 8);
-        }
-        return m;
-    }();
-    return masks;
-}
-
-// Eight pixels at p take `ink` where `mask` is set and keep theirs elsewhere;
-// any change is or-ed into `differs`.
-inline void blend8(std::uint8_t* p, std::uint64_t mask, std::uint64_t ink, std::uint64_t& differs) {
-    std::uint64_t old = 0;
-    std::memcpy(&old, p, 8);
-    const std::uint64_t now = (old & ~mask) | (ink & mask);
-    differs |= old ^ now;
-    std::memcpy(p, &now, 8);
-}
-
-}  // namespace
-
 void Canvas::outText(int x, int y, const std::string& s) {
     const int size = textSettings.charSize < 1 ? 1 : textSettings.charSize;
     const int cell = 8 * size;
@@ -258,11 +247,11 @@ void Canvas::outText(int x, int y, const std::string& s) {
         if (cellLeft + cell - 1 < c.x1) continue;
         const int left = static_cast<int>(cellLeft);
         const GlyphRows& rows = glyph(static_cast<std::uint8_t>(s[i]));
-        std::uint8_t* cellTop = pixels_.data() + static_cast<std::size_t>(top) * screenWidth + static_cast<std::size_t>(left);
         if (left >= c.x1 && left + cell - 1 <= c.x2 && size <= 2) {
             // The cell lies inside the clip: eight pixels at a time, blank
             // rows included (their mask is empty), so no branch on the glyph.
-            std::uint8_t* p = cellTop;
+            std::uint8_t* p =
+                pixels_.data() + static_cast<std::size_t>(top) * screenWidth + static_cast<std::size_t>(left);
             if (size == 1) {
                 for (int py = top; py <= bottom; ++py, p += screenWidth)
                     blend8(p, masks.single[rows[static_cast<std::size_t>(py - y)]], ink, differs);

@@ -327,6 +327,18 @@ TEST_F(CanvasTest, TextDrawsOnlyGlyphPixelsAndClips) {
     EXPECT_EQ(at(469, 430), Black);
     EXPECT_EQ(at(470, 430), Cyan);
     EXPECT_EQ(at(469, 431), Cyan);
+    // Cut at the left and top edges of a viewport: a block at size 1 with 4
+    // columns and 3 rows outside, one at size 2 with 6 columns outside.
+    SetViewPort(100, 100, 199, 149, true);
+    OutTextXY(-4, -3, std::string(1, '\xDB'));
+    SetTextStyle(DefaultFont, HorizDir, 2);
+    OutTextXY(-6, 20, std::string(1, '\xDB'));
+    for (int y = 95; y < 145; ++y)
+        for (int x = 90; x < 120; ++x) {
+            const bool inFirst = x >= 100 && x < 104 && y >= 100 && y < 105;
+            const bool inSecond = x >= 100 && x < 110 && y >= 120 && y < 136;
+            EXPECT_EQ(at(x, y), inFirst || inSecond ? Black : Cyan) << x << "," << y;
+        }
 }
 
 TEST_F(CanvasTest, GetImageAndPutImageRoundTripExactly) {
