@@ -8,6 +8,7 @@
 // motor in the work area with the keys it needs already queued, and the
 // picture is taken where the screen waits for its next key.
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -61,11 +62,20 @@ std::vector<std::uint8_t> framePixels(const std::uint8_t* screen, const PictureO
     const int sourceHeight = options.cropWork ? workAreaHeight : platform::screenHeight;
     width = sourceWidth * options.scale;
     height = sourceHeight * options.scale;
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    for (int y = 0; y < height; ++y) {
-        const std::uint8_t* sourceRow = screen + static_cast<std::size_t>(y / options.scale) * platform::screenWidth;
-        std::uint8_t* row = pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
-        for (int x = 0; x < width; ++x) row[x] = sourceRow[x / options.scale];
+    const auto rowBytes = static_cast<std::size_t>(width);
+    std::vector<std::uint8_t> pixels(rowBytes * static_cast<std::size_t>(height));
+    // Each source row is widened once, then copied for the other rows it covers.
+    for (int sy = 0; sy < sourceHeight; ++sy) {
+        const std::uint8_t* sourceRow = screen + static_cast<std::size_t>(sy) * platform::screenWidth;
+        std::uint8_t* row = pixels.data() + static_cast<std::size_t>(sy) * static_cast<std::size_t>(options.scale) * rowBytes;
+        if (options.scale == 1) {
+            std::memcpy(row, sourceRow, rowBytes);
+            continue;
+        }
+        for (int x = 0; x < sourceWidth; ++x)
+            std::memset(row + static_cast<std::size_t>(x) * static_cast<std::size_t>(options.scale), sourceRow[x],
+                        static_cast<std::size_t>(options.scale));
+        for (int copy = 1; copy < options.scale; ++copy) std::memcpy(row + static_cast<std::size_t>(copy) * rowBytes, row, rowBytes);
     }
     return pixels;
 }
@@ -125,8 +135,12 @@ bool exportPictures(const motor::MotorRecord& r, const std::string& dir, std::st
         const std::string path = (std::filesystem::path(dir) / picture.file).string();
         int width = 0;
         int height = 0;
-        const std::vector<std::uint8_t> pixels = framePixels(it->second.data(), options, width, height);
-        if (!platform::writeIndexedPng(path, pixels.data(), width, height)) {
+        // The whole screen at scale 1 is the shot itself.
+        const bool asShot = options.scale == 1 && !options.cropWork;
+        const std::vector<std::uint8_t> pixels =
+            asShot ? std::vector<std::uint8_t>{} : framePixels(it->second.data(), options, width, height);
+        if (asShot) width = platform::screenWidth, height = platform::screenHeight;
+        if (!platform::writeIndexedPng(path, asShot ? it->second.data() : pixels.data(), width, height)) {
             error = "cannot write " + path;
             return false;
         }
