@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <future>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -108,6 +109,13 @@ bool exportPictures(const motor::MotorRecord& r, const std::string& dir, std::st
         error = "cannot create " + dir + ": " + ec.message();
         return false;
     }
+    struct PictureFile {
+        std::string path;
+        std::vector<std::uint8_t> pixels;
+        int width;
+        int height;
+    };
+    std::vector<PictureFile> files;
     for (const Picture& picture : pictures) {
         platform::memory::reset();
         platform::InitGraph();
@@ -137,16 +145,25 @@ bool exportPictures(const motor::MotorRecord& r, const std::string& dir, std::st
         int height = 0;
         // The whole screen at scale 1 is the shot itself.
         const bool asShot = options.scale == 1 && !options.cropWork;
-        const std::vector<std::uint8_t> pixels =
-            asShot ? std::vector<std::uint8_t>{} : framePixels(it->second.data(), options, width, height);
+        std::vector<std::uint8_t> pixels = asShot ? it->second : framePixels(it->second.data(), options, width, height);
         if (asShot) width = platform::screenWidth, height = platform::screenHeight;
-        if (!platform::writeIndexedPng(path, asShot ? it->second.data() : pixels.data(), width, height)) {
-            error = "cannot write " + path;
-            return false;
-        }
-        if (written) written->push_back(path);
+        files.push_back({path, std::move(pixels), width, height});
     }
-    return true;
+    // Drawing uses the one machine, one screen at a time; the files, most of
+    // the work, are compressed side by side.
+    std::vector<std::future<bool>> done;
+    for (const PictureFile& file : files)
+        done.push_back(std::async(std::launch::async, [&file] {
+            return platform::writeIndexedPng(file.path, file.pixels.data(), file.width, file.height);
+        }));
+    bool allWritten = true;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const bool ok = done[i].get();
+        if (!ok && allWritten) error = "cannot write " + files[i].path;
+        allWritten = allWritten && ok;
+        if (ok && written) written->push_back(files[i].path);
+    }
+    return allWritten;
 }
 
 }  // namespace report
