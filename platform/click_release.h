@@ -9,7 +9,10 @@
 // mouse poll (the program reads keys instead) it is let go at once.
 #pragma once
 
+#include <array>
 #include <cstdint>
+
+#include "platform/mouse_driver.h"
 
 namespace platform {
 
@@ -19,5 +22,27 @@ constexpr std::uint64_t statusCallsBeforeRelease = 3;
 constexpr bool releaseDue(std::uint64_t statusCallsNow, std::uint64_t statusCallsAtPress) {
     return statusCallsNow >= statusCallsAtPress + statusCallsBeforeRelease;
 }
+
+// A backend's buttons (0 left, 1 right, 2 middle) on the machine's mouse
+// driver, with their releases held back by the rule above.
+class HeldReleases {
+public:
+    // The button went down: the driver has it at once.
+    void press(int button);
+    // The button came up: the driver has it at once, or, while the program
+    // polls the mouse, once the rule lets it go (see letGoDue).
+    void release(int button, bool inMousePoll);
+    // Lets go of the held releases that are due: all of them outside a mouse
+    // poll. True when any was let go.
+    bool letGoDue(bool inMousePoll);
+    // Whether any release is held back now.
+    bool anyHeld() const;
+    // Forgets every held release (a new display).
+    void clear() { held_.fill(false); }
+
+private:
+    std::array<bool, 3> held_{};
+    std::array<std::uint64_t, 3> statusCallsAtPress_{};
+};
 
 }  // namespace platform

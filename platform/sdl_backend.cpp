@@ -112,8 +112,7 @@ struct Window {
 
     // A button release is held back by the rule of click_release.h, so a
     // quick click is never lost between two polls.
-    std::array<bool, 3> releasePending{};
-    std::array<std::uint64_t, 3> statusCallsAtPress{};
+    HeldReleases buttons;
 };
 
 Window& win() {
@@ -323,15 +322,7 @@ void queueBytes(const std::string& bytes) {
 
 // Lets go of held-back releases: at once outside a mouse poll, and in a poll
 // once the press has been seen by two status calls.
-void releaseDueButtons(Wait why) {
-    Window& w = win();
-    for (std::size_t b = 0; b < w.releasePending.size(); ++b) {
-        if (!w.releasePending[b]) continue;
-        if (why == Wait::mousePoll && !releaseDue(mouseDriver().statusCalls(), w.statusCallsAtPress[b])) continue;
-        mouseDriver().hostButton(static_cast<int>(b), false);
-        w.releasePending[b] = false;
-    }
-}
+void releaseDueButtons(Wait why) { win().buttons.letGoDue(why == Wait::mousePoll); }
 
 // Handles one event. True when it gave the program something new: a key, a
 // pointer movement, a button.
@@ -379,18 +370,12 @@ bool handleEvent(const SDL_Event& event, Wait why) {
         case SDL_MOUSEBUTTONUP: {
             const int b = driverButton(event.button.button);
             if (b < 0) return false;
-            const auto index = static_cast<std::size_t>(b);
             // The button event carries its own position: a click counts where it happened.
             hostMove(event.button.x, event.button.y);
-            if (event.type == SDL_MOUSEBUTTONDOWN) {
-                mouseDriver().hostButton(b, true);
-                w.releasePending[index] = false;
-                w.statusCallsAtPress[index] = mouseDriver().statusCalls();
-            } else if (why == Wait::mousePoll && !releaseDue(mouseDriver().statusCalls(), w.statusCallsAtPress[index])) {
-                w.releasePending[index] = true;
-            } else {
-                mouseDriver().hostButton(b, false);
-            }
+            if (event.type == SDL_MOUSEBUTTONDOWN)
+                w.buttons.press(b);
+            else
+                w.buttons.release(b, why == Wait::mousePoll);
             return true;
         }
         default: return false;
@@ -562,7 +547,7 @@ bool openDisplay(std::string& error) {
     w.generationAtKeyTest = ~std::uint64_t{0};
     w.lastKeyTestEmpty = false;
     w.swallowText = false;
-    w.releasePending.fill(false);
+    w.buttons.clear();
     present();
     // The audio device opens at the first wait, once the first frame is on
     // screen: finding a device can take a tenth of a second.

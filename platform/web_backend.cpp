@@ -78,8 +78,7 @@ struct Page {
 
     // A button release is held back by the rule of click_release.h, so a
     // quick click is never lost between two polls.
-    std::array<bool, 3> releasePending{};
-    std::array<std::uint64_t, 3> statusCallsAtPress{};
+    HeldReleases buttons;
     std::array<bool, 3> down{};
 
     // The tone now sounding, and the milliseconds the program has waited
@@ -135,23 +134,9 @@ void newsArrived() {
 
 // Lets go of held-back releases: at once outside a mouse poll, and in a poll
 // once the press has been seen by enough status calls.
-bool releaseDueButtons(Wait why) {
-    Page& p = page();
-    bool released = false;
-    for (std::size_t b = 0; b < p.releasePending.size(); ++b) {
-        if (!p.releasePending[b]) continue;
-        if (why == Wait::mousePoll && !releaseDue(mouseDriver().statusCalls(), p.statusCallsAtPress[b])) continue;
-        mouseDriver().hostButton(static_cast<int>(b), false);
-        p.releasePending[b] = false;
-        released = true;
-    }
-    return released;
-}
+bool releaseDueButtons(Wait why) { return page().buttons.letGoDue(why == Wait::mousePoll); }
 
-bool anyReleasePending() {
-    const auto& pending = page().releasePending;
-    return std::any_of(pending.begin(), pending.end(), [](bool b) { return b; });
-}
+bool anyReleasePending() { return page().buttons.anyHeld(); }
 
 EM_BOOL onKeyDown(int /*eventType*/, const EmscriptenKeyboardEvent* event, void* /*userData*/) {
     const keys::DomKeyDown key{event->key, event->shiftKey != 0, event->ctrlKey != 0, event->altKey != 0};
@@ -206,10 +191,8 @@ EM_BOOL onMouseDown(int /*eventType*/, const EmscriptenMouseEvent* event, void* 
     int x = 0, y = 0;
     logicalPoint(event->targetX, event->targetY, x, y);
     mouseDriver().hostMove(x, y);
-    mouseDriver().hostButton(b, true);
+    p.buttons.press(b);
     p.down[index] = true;
-    p.releasePending[index] = false;
-    p.statusCallsAtPress[index] = mouseDriver().statusCalls();
     newsArrived();
     return EM_TRUE;  // no middle-button scrolling, no text selection
 }
@@ -228,10 +211,7 @@ EM_BOOL onMouseUp(int /*eventType*/, const EmscriptenMouseEvent* event, void* /*
     int x = 0, y = 0;
     logicalPoint(event->clientX - left, event->clientY - top, x, y);
     mouseDriver().hostMove(x, y);
-    if (p.waiting == Wait::mousePoll && !releaseDue(mouseDriver().statusCalls(), p.statusCallsAtPress[index]))
-        p.releasePending[index] = true;
-    else
-        mouseDriver().hostButton(b, false);
+    p.buttons.release(b, p.waiting == Wait::mousePoll);
     newsArrived();
     return EM_FALSE;
 }
@@ -265,7 +245,7 @@ bool openDisplay(std::string& error) {
     p.generationAtPoll = ~std::uint64_t{0};
     p.generationAtKeyTest = ~std::uint64_t{0};
     p.lastKeyTestEmpty = false;
-    p.releasePending.fill(false);
+    p.buttons.clear();
     present();
     return true;
 }
