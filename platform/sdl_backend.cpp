@@ -35,6 +35,7 @@
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
 #include "platform/png_writer.h"
+#include "platform/shown_picture.h"
 #include "platform/program_exit.h"
 #include "platform/square_wave.h"
 #include "platform/window_scaler.h"
@@ -90,15 +91,12 @@ struct Window {
     WindowScaler scaler;
     bool filling = false;            // the picture fills the window (full screen)
     WindowScaler::Palette palette{};  // the 16 colours as the drawn surface's pixels
-    std::vector<std::uint8_t> frame = std::vector<std::uint8_t>(screenWidth * screenHeight);
     std::vector<std::uint8_t> shown = std::vector<std::uint8_t>(screenWidth * screenHeight);
 
     // What the window shows now, to present only when it changed.
     bool redraw = true;    // the surface must be drawn again (new window size, new surface)
     bool reshow = true;    // the window lost what it showed (exposed): put the whole surface again
-    std::uint64_t shownGeneration = 0;
-    bool shownPointer = false;
-    int shownX = 0, shownY = 0;
+    ShownPicture picture;
 
     // The canvas at the previous mouse poll and key test: polling again with
     // nothing new is what blocks.
@@ -247,18 +245,9 @@ bool takeSurface() {
 // and handed to the window.
 void present() {
     Window& w = win();
-    const MouseDriver& mouse = mouseDriver();
-    const std::uint64_t generation = canvas().generation();
-    const bool pointer = mouse.pointerVisible();
     if (!takeSurface()) return;
-    if (!w.redraw && !w.reshow && generation == w.shownGeneration && pointer == w.shownPointer &&
-        (!pointer || (mouse.x() == w.shownX && mouse.y() == w.shownY)))
-        return;
-
-    // The pointer goes into a copy: the canvas itself never holds it.
-    const auto& pixels = canvas().pixels();
-    std::copy(pixels.begin(), pixels.end(), w.frame.begin());
-    mouse.drawPointer(w.frame.data());
+    if (!w.redraw && !w.reshow && !w.picture.changed()) return;
+    std::vector<std::uint8_t>& frame = w.picture.compose();
 
     SDL_Surface* target = w.shadow != nullptr ? w.shadow : w.surface;
     if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
@@ -266,10 +255,10 @@ void present() {
     WindowRect changed;
     if (w.redraw) {
         w.scaler.drawBars(out, target->pitch, SDL_MapRGB(target->format, 0, 0, 0));
-        w.scaler.drawAll(w.frame.data(), w.palette, out, target->pitch);
+        w.scaler.drawAll(frame.data(), w.palette, out, target->pitch);
         changed = WindowRect{0, 0, target->w, target->h};
     } else {
-        changed = w.scaler.drawChanged(w.shown.data(), w.frame.data(), w.palette, out, target->pitch);
+        changed = w.scaler.drawChanged(w.shown.data(), frame.data(), w.palette, out, target->pitch);
     }
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
     if (w.reshow) changed = WindowRect{0, 0, target->w, target->h};
@@ -283,13 +272,10 @@ void present() {
         SDL_UpdateWindowSurfaceRects(w.window, &rect, 1);
     }
 
-    std::swap(w.shown, w.frame);
+    w.picture.markShown();
+    w.shown.swap(frame);  // what the window shows now, to compare the next frame with
     w.redraw = false;
     w.reshow = false;
-    w.shownGeneration = generation;
-    w.shownPointer = pointer;
-    w.shownX = mouse.x();
-    w.shownY = mouse.y();
 }
 
 void toggleFullScreen() {

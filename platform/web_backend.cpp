@@ -26,6 +26,7 @@
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
 #include "platform/palette.h"
+#include "platform/shown_picture.h"
 #include "platform/storage.h"
 
 // The page side, in web/library.js.
@@ -56,14 +57,10 @@ constexpr int idleKeyTestMs = 20;
 
 struct Page {
     bool open = false;
-    std::vector<std::uint8_t> frame = std::vector<std::uint8_t>(screenWidth * screenHeight);
     std::vector<std::uint8_t> rgba = std::vector<std::uint8_t>(screenWidth * screenHeight * 4);
 
     // What the canvas shows now, to present only when it changed.
-    bool presentedOnce = false;
-    std::uint64_t shownGeneration = 0;
-    bool shownPointer = false;
-    int shownX = 0, shownY = 0;
+    ShownPicture picture;
 
     // The canvas at the previous mouse poll and key test: polling again with
     // nothing new is what waits.
@@ -101,29 +98,17 @@ Page& page() {
 
 void present() {
     Page& p = page();
-    const MouseDriver& mouse = mouseDriver();
-    const std::uint64_t generation = canvas().generation();
-    const bool pointer = mouse.pointerVisible();
-    if (p.presentedOnce && generation == p.shownGeneration && pointer == p.shownPointer &&
-        (!pointer || (mouse.x() == p.shownX && mouse.y() == p.shownY)))
-        return;
-    // The pointer goes into a copy: the canvas itself never holds it.
-    const auto& pixels = canvas().pixels();
-    std::copy(pixels.begin(), pixels.end(), p.frame.begin());
-    mouse.drawPointer(p.frame.data());
-    for (std::size_t i = 0; i < p.frame.size(); ++i) {
-        const Rgb& c = paletteColour(p.frame[i]);
+    if (!p.picture.changed()) return;
+    const std::vector<std::uint8_t>& frame = p.picture.compose();
+    for (std::size_t i = 0; i < frame.size(); ++i) {
+        const Rgb& c = paletteColour(frame[i]);
         p.rgba[4 * i] = c.r;
         p.rgba[4 * i + 1] = c.g;
         p.rgba[4 * i + 2] = c.b;
         p.rgba[4 * i + 3] = 255;
     }
     asincrono_web_present(p.rgba.data(), screenWidth, screenHeight);
-    p.presentedOnce = true;
-    p.shownGeneration = generation;
-    p.shownPointer = pointer;
-    p.shownX = mouse.x();
-    p.shownY = mouse.y();
+    p.picture.markShown();
 }
 
 // Tells a waiting program that something arrived.
@@ -241,7 +226,7 @@ bool openDisplay(std::string& error) {
     emscripten_set_mousedown_callback(canvasTarget, nullptr, EM_TRUE, onMouseDown);
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onMouseUp);
     p.open = true;
-    p.presentedOnce = false;
+    p.picture.forget();
     p.generationAtPoll = ~std::uint64_t{0};
     p.generationAtKeyTest = ~std::uint64_t{0};
     p.lastKeyTestEmpty = false;
