@@ -5,6 +5,7 @@
 BUILD      ?= build
 BUILD_ASAN ?= build-asan
 BUILD_RUN  ?= build-run
+BUILD_FUZZ ?= build-fuzz
 WEB        ?= build-web
 WEB_BUILD  ?= build-wasm
 JOBS       ?= $(shell nproc)
@@ -14,9 +15,10 @@ ARCHIVES   ?= archivi
 # The program alone: compiler, CMake, SDL2 and libpng.
 RUN_PACKAGES  = cmake g++ make pkg-config libsdl2-dev libpng-dev
 # The tests, tools and benchmarks on top; Xvfb, xdotool and openbox drive the
-# real window under a private X server with a window manager.
+# real window under a private X server with a window manager; the fuzz targets
+# are built with clang's libFuzzer.
 TEST_PACKAGES = libgtest-dev googletest libbenchmark-dev libcli11-dev nlohmann-json3-dev \
-                xvfb xdotool x11-apps x11-utils openbox python3 file
+                xvfb xdotool x11-apps x11-utils openbox python3 file clang libfuzzer-14-dev
 
 # The web page is built with Debian's emscripten; its tests run in Debian's
 # chromium, driven by node (npm packages pinned in tests/web/package-lock.json).
@@ -28,7 +30,7 @@ NODE_COMMANDS = node:nodejs npm:npm
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps deps-run build build-asan run start test bench bench-window golden-update clean \
+.PHONY: all deps deps-run build build-asan build-fuzz run start test fuzz bench bench-window golden-update clean \
         web web-deps web-test-deps web-test
 
 all: build
@@ -69,6 +71,19 @@ build-asan: deps
 	cmake -S . -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=Debug -DASINCRONO_SANITIZE=ON -DASINCRONO_WERROR=ON
 	cmake --build $(BUILD_ASAN) -j $(JOBS)
 
+# The fuzz targets (fuzz/README.md): the program's code with clang, coverage
+# for libFuzzer and the address and undefined-behaviour sanitizers; asserts
+# stay on.
+FUZZ_FLAGS    = -O2 -g -fno-omit-frame-pointer -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all \
+                -fsanitize-coverage-ignorelist=$(CURDIR)/fuzz/coverage_ignore.txt -fsanitize-ignorelist=$(CURDIR)/fuzz/sanitize_ignore.txt
+FUZZ_TARGETS ?= archive number script program
+FUZZ_SECONDS ?= 60
+
+build-fuzz: deps
+	cmake -S . -B $(BUILD_FUZZ) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE= -DASINCRONO_FUZZ=ON \
+	  -DASINCRONO_TESTS=OFF -DASINCRONO_WITH_SDL=OFF -DASINCRONO_WERROR=ON "-DCMAKE_CXX_FLAGS=$(FUZZ_FLAGS)"
+	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target fuzzers
+
 # Only the window program, configured without the tests (so without their
 # libraries), in a build folder of its own; then started in $(ARCHIVES).
 run: deps-run
@@ -97,11 +112,21 @@ web-test: web build web-test-deps
 	node tests/web/web_test.mjs $(WEB) $(BUILD)/tools/asincrono-replay $(BUILD)/web-test
 
 # Every test, in the normal build and again with the address and
-# undefined-behaviour sanitizers.
-test: build build-asan
+# undefined-behaviour sanitizers; each fuzz target over its seeds and for a
+# short seeded run; the web page.
+test: build build-asan build-fuzz
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(BUILD_ASAN) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD_FUZZ)/fuzz && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) web-test
+
+# Each fuzz target for FUZZ_SECONDS, all at once; what they find is kept in
+# $(BUILD_FUZZ)/fuzz/runs/TARGET/artifacts.
+fuzz: build-fuzz
+	@pids=""; for t in $(FUZZ_TARGETS); do \
+	  bash fuzz/run.sh fuzz $(CURDIR)/$(BUILD_FUZZ)/fuzz/fuzz_$$t $(CURDIR)/fuzz/corpus/$$t \
+	    $(CURDIR)/$(BUILD_FUZZ)/fuzz/runs/$$t $(FUZZ_SECONDS) & pids="$$pids $$!"; \
+	done; status=0; for p in $$pids; do wait $$p || status=1; done; exit $$status
 
 # Google Benchmark (drawing beside memset, every screen, the whole session,
 # the model), then the report tool's five pictures as a whole process beside
@@ -123,4 +148,4 @@ bench-window: build
 	python3 tests/bench/window_bench.py $(BUILD)/shell/asincrono $(REFERENCE)
 
 clean:
-	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_RUN) $(WEB) $(WEB_BUILD)
+	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_RUN) $(BUILD_FUZZ) $(WEB) $(WEB_BUILD)
