@@ -114,30 +114,34 @@ write("program", "exit", three_buttons + button(10))
 write("program", "ran-out", three_buttons + wait(1000))
 write("program", "locked-buttons", three_buttons + b"".join(button(n) for n in range(2, 10)) + button(10))
 
-# The form: new values, a refused value, a text field, edits ended by arrows,
-# 30 characters, then the screens with that motor.
-form = (button(1) + key("DOWN") + text("400\r") + key("DOWN") + text("7.5") + key("DOWN") +
-        text("50\r") + text("0\r") + text("-5\r") + text("1,5\r") + text("12a\r") +
-        keys("LEFT", "RIGHT") + keys("DOWN", "DOWN", "DOWN") + text("ACME MOTORI\r") +
+# The form: new values that keep the data consistent, refused values, an edit
+# ended by an arrow, a text field, 30 characters, the letters that act as
+# arrows, both ends of the form, then every screen with that motor.
+form = (button(1) + text("9000\r") + key("DOWN") + text("400") + key("DOWN") + key("DOWN") +
+        text("20\r") + key("DOWN") + text("0\r") + text("-5\r") + text("1,5\r") + text("12a\r") +
+        text("50\r") + keys("LEFT", "RIGHT", "DOWN", "DOWN", "DOWN") + text("ACME SRL\r") +
         key("DOWN") + text("123456789012345678901234567890\r") + text("HPKM") +
-        keys("UP", "UP", "UP", "UP", "UP", "UP", "UP", "UP", "UP", "UP") +
-        keys(*["DOWN"] * 21) + text("25\r") + key("ESC"))
+        keys(*["DOWN"] * 13) + text("115\r") + keys(*["UP"] * 20) + key("ESC"))
 write("program", "form-edits", three_buttons + form + every_screen[2:])
 
-# A value that breaks a rule: the blinking warning until a key, then the
-# locked menu, and the form again.
+# A value that breaks a rule: the blinking warning until a key (an arrow, which
+# the form reads next), the locked menu, then the form put right.
 warning = (button(1) + keys("DOWN", "DOWN", "DOWN") + text("80\r") + key("ESC") + wait(1000) +
-           text("x") + button(2) + button(1) + keys("DOWN", "DOWN", "DOWN") + text("50\r") + key("ESC") +
+           key("UP") + button(2) + button(1) + keys("DOWN", "DOWN", "DOWN") + text("50\r") + key("ESC") +
            button(2) + key("ESC") + button(10))
 write("program", "warning", three_buttons + warning)
 
 # Save and load: an archive saved and loaded again, a missing one, a name
-# with a slash the file system refuses, Enter at once ("MAT"), a long name.
-archive = (button(1) + key("ESC") + button(9) + text("A\r") + button(8) + text("A\r") +
-           button(8) + text("NONE\r") + wait(600) + text("x") +
+# with a slash the file system refuses, Enter at once ("MAT"), a long name, a
+# name with a backspace and an arrow key. Keys typed after a click are queued
+# before the dialog opens, and the dialog throws the first waiting key away:
+# each name starts with a "_" for it, or with the key that stopped the
+# failure message before.
+archive = (button(1) + key("ESC") + button(9) + text("_A\r") + button(8) + text("_A\r") +
+           button(8) + text("_NONE\r") + wait(600) + text("x") +
            button(9) + text("/X\r") + wait(600) + text("x") +
-           button(9) + key("ENTER") + button(8) + key("ENTER") +
-           button(9) + text("N" * 90) + key("ENTER") + button(9) + key("BS") + key("UP") + text("\r") +
+           button(9) + key("ENTER") + button(8) + text("_\r") +
+           button(9) + text("_" + "N" * 90 + "\r") + button(9) + text("_") + keys("BS", "UP") + text("\r") +
            button(1) + key("ESC") + button(2) + key("ESC") + button(10))
 write("program", "archives", three_buttons + archive)
 

@@ -8,6 +8,7 @@
 #       fuzzes for SECONDS; new inputs gather in WORK/corpus, which is kept
 #       between runs, crash files in WORK/artifacts; exit 1 on a finding
 #
+# FUZZ_ARGS adds libFuzzer options to either (for example -fork=4).
 # The seeds are only read: what libFuzzer adds goes to WORK/corpus.
 set -u
 mode=$1 fuzzer=$2 seeds=$3 work=$4
@@ -22,7 +23,8 @@ case "$name" in
   *) max_len=2048 ;;
 esac
 
-common=(-max_len=$max_len -timeout=10 -rss_limit_mb=2048 -print_final_stats=1)
+# shellcheck disable=SC2206
+common=(-max_len=$max_len -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 ${FUZZ_ARGS:-})
 
 case "$mode" in
   check)
