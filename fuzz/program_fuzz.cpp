@@ -3,7 +3,8 @@
 // program runs from start-up until the script runs out (exit code 3) or the
 // exit button is clicked (0). Any other end, a crash, an assertion or a
 // sanitizer report is a finding; so is a file left in the working folder that
-// is not an archive "MAT...".
+// is not an archive "MAT...", a tone other than 220 Hz for 100 or 400 ms, and
+// an input field that no archive could store.
 //
 // The archive dialogs work in the current directory: the target moves once
 // into a fresh temporary folder of its own and empties it before every input,
@@ -16,6 +17,7 @@
 // for a look at an input or a replay with asincrono-replay.
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -25,7 +27,9 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
+#include "model/motor_model.h"
 #include "motor/motor_record.h"
+#include "motor/number_text.h"
 #include "platform/keyboard.h"
 #include "platform/memory_backend.h"
 #include "platform/program_exit.h"
@@ -37,13 +41,16 @@ namespace fs = std::filesystem;
 
 // Inputs longer than this are cut: with every byte a command, one input then
 // still runs in milliseconds.
-constexpr std::size_t maxInputBytes = 4096;
+constexpr std::size_t maxInputBytes = 1024;
 // Once the script is spent and no key waits, a program that still delays can
 // only be blinking a prompt or a warning until a key comes. The in-memory
 // machine would let it blink for a minute of virtual time before it ends the
 // run with code 3; that is most of an input's time, so the run ends with the
 // same code after this much instead.
 constexpr std::uint64_t idleBlinkMs = 2000;
+// Waits beyond this much virtual time in all are dropped: a program may blink
+// through every millisecond of them.
+constexpr int maxWaitMs = 30000;
 
 const char* const namedKeys[] = {"ESC",  "ENTER", "TAB", "BS",   "UP", "DOWN", "LEFT", "RIGHT",
                                  "HOME", "END",   "PGUP", "PGDN", "INS", "DEL", "F1",  "F2",
@@ -76,9 +83,11 @@ struct ScriptLine {
 //   A0-A2  press left/right/middle        A3-A5  release left/right/middle
 //   A6-AF  click at X = b1*5/2, Y = b2*15/8
 //   B0-BF  wait b1*20 ms                  C0-FF  numberKeys[byte & 15]
-// A command whose argument bytes are missing at the end is dropped.
+// A command whose argument bytes are missing at the end is dropped, and so is
+// a wait past maxWaitMs in all.
 std::vector<ScriptLine> decodeScript(const std::uint8_t* data, std::size_t size) {
     std::vector<ScriptLine> lines;
+    int waited = 0;
     auto add = [&lines](std::string text, bool forTheMouse = false) { lines.push_back({std::move(text), forTheMouse}); };
     auto key = [&add](int byte) { add("key #" + std::to_string(byte)); };
     auto point = [](std::uint8_t x, std::uint8_t y) { return std::to_string(x * 5 / 2) + " " + std::to_string(y * 15 / 8); };
@@ -109,7 +118,10 @@ std::vector<ScriptLine> decodeScript(const std::uint8_t* data, std::size_t size)
             i += 2;
         } else if (op <= 0xBF) {
             if (!arg(1)) break;
-            add("wait " + std::to_string(data[i++] * 20));
+            const int ms = data[i++] * 20;
+            if (waited + ms > maxWaitMs) continue;
+            waited += ms;
+            add("wait " + std::to_string(ms));
         } else {
             key(static_cast<unsigned char>(numberKeys[op & 15]));
         }
@@ -167,6 +179,31 @@ void endIdleBlinking(int) {
         run.idleSince = now;
     } else if (now - run.idleSince >= idleBlinkMs) {
         throw platform::ProgramExit{3};
+    }
+}
+
+// Every tone of the program: 220 Hz, 100 ms for a menu click, 400 ms for a
+// refusal or a warning.
+void checkTones() {
+    for (const auto& t : platform::memory::tones()) {
+        if (t.hz != 220 || (t.durationMs != 100 && t.durationMs != 400))
+            fuzz::fail("program: a tone of " + std::to_string(t.hz) + " Hz for " + std::to_string(t.durationMs) +
+                       " ms at " + std::to_string(t.startMs) + " ms");
+    }
+}
+
+// The form and the load dialog let only values into the input fields that an
+// archive can store, and texts it can hold.
+void checkInputFields(motor::MotorRecord& r) {
+    for (int field = 1; field <= motor::fieldCount; ++field) {
+        const std::string where = "program: input field " + std::to_string(field);
+        if (motor::isTextField(field)) {
+            if (motor::textField(r, field).size() > 127) fuzz::fail(where + " holds a text no archive holds");
+            continue;
+        }
+        const motor::Real v = motor::numericField(r, field);
+        if (!std::isfinite(v) || motor::roundToReal48(v) != v || !model::fitsReal48(v))
+            fuzz::fail(where + " holds a value no archive stores");
     }
 }
 
@@ -240,5 +277,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int code = shell::runProgram(out);
     if (!expectedExit(options, code)) fuzz::fail("program: ended with exit code " + std::to_string(code));
     checkWorkFolder();
+    checkTones();
+    checkInputFields(motor::record);
     return 0;
 }

@@ -15,12 +15,12 @@ mode=$1 fuzzer=$2 seeds=$3 work=$4
 name=$(basename "$fuzzer")
 
 # Each target's longest useful input: a little over one archive, a long
-# number text, a script of some pages, a few thousand key and mouse commands.
+# number text, a script of some pages, about a thousand key and mouse commands.
 case "$name" in
   fuzz_archive) max_len=3000 ;;
   fuzz_number) max_len=1200 ;;
   fuzz_script) max_len=4096 ;;
-  *) max_len=2048 ;;
+  *) max_len=1024 ;;
 esac
 
 # shellcheck disable=SC2206
@@ -46,7 +46,9 @@ case "$mode" in
 esac
 status=$?
 
+# Inputs run: from the final statistics, or in fork mode from the last status line.
 runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/log" | tail -n 1)
+[ -n "$runs" ] || runs=$(sed -n 's/^#\([0-9]*\):.*/\1/p' "$work/log" | tail -n 1)
 if [ "$status" -eq 0 ]; then
   echo "$name: ${runs:-?} inputs, no finding"
   exit 0
