@@ -114,13 +114,13 @@ write("program", "exit", three_buttons + button(10))
 write("program", "ran-out", three_buttons + wait(1000))
 write("program", "locked-buttons", three_buttons + b"".join(button(n) for n in range(2, 10)) + button(10))
 
-# The form: new values that keep the data consistent, refused values, an edit
-# ended by an arrow, a text field, 30 characters, the letters that act as
-# arrows, both ends of the form, then every screen with that motor.
-form = (button(1) + text("9000\r") + key("DOWN") + text("400") + key("DOWN") + key("DOWN") +
-        text("20\r") + key("DOWN") + text("0\r") + text("-5\r") + text("1,5\r") + text("12a\r") +
-        text("50\r") + keys("LEFT", "RIGHT", "DOWN", "DOWN", "DOWN") + text("ACME SRL\r") +
-        key("DOWN") + text("123456789012345678901234567890\r") + text("HPKM") +
+# The form: new values that keep the data consistent, a backspace, refused
+# values, a decimal comma, an edit ended by an arrow, a text field, 30
+# characters, both ends of the form, then every screen with that motor.
+form = (button(1) + text("9001") + key("BS") + text("0\r") + key("DOWN") + text("400") + key("DOWN") +
+        key("DOWN") + text("20\r") + key("DOWN") + text("0\r") + text("-5\r") + text("12a\r") +
+        text("1,5\r") + text("50\r") + keys("LEFT", "RIGHT", "DOWN", "DOWN", "DOWN") + text("ACME SRL\r") +
+        key("DOWN") + text("123456789012345678901234567890\r") + text("HPKM\r") +
         keys(*["DOWN"] * 13) + text("115\r") + keys(*["UP"] * 20) + key("ESC"))
 write("program", "form-edits", three_buttons + form + every_screen[2:])
 
@@ -133,23 +133,22 @@ write("program", "warning", three_buttons + warning)
 
 # Save and load: an archive saved and loaded again, a missing one, a name
 # with a slash the file system refuses, Enter at once ("MAT"), a long name, a
-# name with a backspace and an arrow key. Keys typed after a click are queued
-# before the dialog opens, and the dialog throws the first waiting key away:
-# each name starts with a "_" for it, or with the key that stopped the
-# failure message before.
-archive = (button(1) + key("ESC") + button(9) + text("_A\r") + button(8) + text("_A\r") +
-           button(8) + text("_NONE\r") + wait(600) + text("x") +
+# name with a backspace and an arrow key. The key that stops a failure
+# message stays queued and the next dialog throws it away.
+archive = (button(1) + key("ESC") + button(9) + text("A\r") + button(8) + text("A\r") +
+           button(8) + text("NONE\r") + wait(600) + text("x") +
            button(9) + text("/X\r") + wait(600) + text("x") +
-           button(9) + key("ENTER") + button(8) + text("_\r") +
-           button(9) + text("_" + "N" * 90 + "\r") + button(9) + text("_") + keys("BS", "UP") + text("\r") +
+           button(9) + key("ENTER") + button(8) + key("ENTER") +
+           button(9) + text("N" * 90 + "\r") + button(9) + text("BX") + keys("BS", "UP") + text("\r") +
            button(1) + key("ESC") + button(2) + key("ESC") + button(10))
 write("program", "archives", three_buttons + archive)
 
-# The mouse by hand: moves, presses and releases of every button, a click
-# beside the menu and on its edge, a two-button mouse.
+# The mouse by hand: moves, presses and releases of every button, clicks
+# beside the menu and on its edges (the pointer is held inside the menu's
+# range), a held press on a button, a two-button mouse; then the exit button.
 mouse = (move(555, 55) + press["left"] + release["left"] + move(0, 0) + press["right"] +
          release["right"] + press["middle"] + release["middle"] + click(100, 100) + click(470, 55) +
-         click(639, 479) + move(555, 370) + press["left"] + wait(100) + release["left"])
+         click(639, 479) + move(555, 90) + press["left"] + wait(100) + release["left"] + button(10))
 write("program", "mouse", three_buttons + mouse)
 write("program", "mouse-two-buttons", two_buttons + mouse)
 write("program", "no-mouse", no_mouse + text("x"))
