@@ -46,15 +46,20 @@ case "$mode" in
 esac
 status=$?
 
-# Inputs run: from the final statistics, or in fork mode from the last status line.
+# Inputs run: from the final statistics, or in fork mode (whose statistics
+# count none) from the last status line.
 runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/log" | tail -n 1)
-[ -n "$runs" ] || runs=$(sed -n 's/^#\([0-9]*\):.*/\1/p' "$work/log" | tail -n 1)
+[ -n "$runs" ] && [ "$runs" != 0 ] || runs=$(sed -n 's/^#\([0-9]*\):.*/\1/p' "$work/log" | tail -n 1)
 if [ "$status" -eq 0 ]; then
-  echo "$name: ${runs:-?} inputs, no finding"
+  echo "$name: ${runs:-0} inputs, no finding"
   exit 0
 fi
+if [ "$status" -eq 72 ]; then  # libFuzzer's code for a run stopped by a signal
+  echo "$name: interrupted after ${runs:-0} inputs"
+  exit 1
+fi
 tail -n 60 "$work/log"
-echo "$name: FINDING after ${runs:-?} inputs (exit $status); log $work/log"
+echo "$name: FINDING after ${runs:-0} inputs (exit $status); log $work/log"
 for f in "$work"/artifacts/*; do
   [ -e "$f" ] && echo "  input kept as $f; reproduce with: $fuzzer $f"
 done
