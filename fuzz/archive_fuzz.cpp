@@ -27,9 +27,6 @@ bool sameField(MotorRecord& a, MotorRecord& b, int field) {
     return sameBits(motor::numericField(a, field), motor::numericField(b, field));
 }
 
-// A value a 48-bit real holds exactly: finite, already rounded, 0 or in range.
-bool storable(Real v) { return std::isfinite(v) && motor::roundToReal48(v) == v && model::fitsReal48(v); }
-
 std::string written(const MotorRecord& r) {
     std::ostringstream out;
     if (!archive::writeArchive(out, r)) fuzz::fail("archive: writeArchive failed on a string stream");
@@ -68,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (motor::isTextField(field)) {
             if (motor::textField(loaded, field).size() > archive::storedTextLength)
                 fuzz::fail(where + " is longer than a block holds");
-        } else if (!storable(motor::numericField(loaded, field))) {
+        } else if (!fuzz::storable(motor::numericField(loaded, field))) {
             fuzz::fail(where + " read as a value no 48-bit real holds");
         }
     }

@@ -12,6 +12,7 @@
 
 #include "fuzz/fuzz_check.h"
 #include "motor/number_text.h"
+#include "motor/real48.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         if (!std::isfinite(value) || motor::roundToReal48(value) != value)
             fuzz::fail("number: accepted value is not a 48-bit real");
-        if (value != 0 && (std::fabs(value) < std::ldexp(1.0, -128) || std::fabs(value) > std::ldexp(1.0, 127)))
+        if (value != 0 && (std::fabs(value) < motor::smallestReal48 || std::fabs(value) > motor::largestReal48))
             fuzz::fail("number: accepted value is out of the 48-bit range");
         for (int width : {10, 9, 22}) checkReadsBack(value, width);
         (void)motor::fixedText(value, 10, 3);

@@ -17,7 +17,6 @@
 // for a look at an input or a replay with asincrono-replay.
 #include <unistd.h>
 
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -26,10 +25,9 @@
 #include <string>
 #include <vector>
 
+#include "archive/archive_format.h"
 #include "fuzz/fuzz_check.h"
-#include "model/motor_model.h"
 #include "motor/motor_record.h"
-#include "motor/number_text.h"
 #include "platform/keyboard.h"
 #include "platform/memory_backend.h"
 #include "platform/program_exit.h"
@@ -198,12 +196,11 @@ void checkInputFields(motor::MotorRecord& r) {
     for (int field = 1; field <= motor::fieldCount; ++field) {
         const std::string where = "program: input field " + std::to_string(field);
         if (motor::isTextField(field)) {
-            if (motor::textField(r, field).size() > 127) fuzz::fail(where + " holds a text no archive holds");
+            if (motor::textField(r, field).size() > archive::storedTextLength)
+                fuzz::fail(where + " holds a text no archive holds");
             continue;
         }
-        const motor::Real v = motor::numericField(r, field);
-        if (!std::isfinite(v) || motor::roundToReal48(v) != v || !model::fitsReal48(v))
-            fuzz::fail(where + " holds a value no archive stores");
+        if (!fuzz::storable(motor::numericField(r, field))) fuzz::fail(where + " holds a value no archive stores");
     }
 }
 
