@@ -124,6 +124,13 @@ form = (button(1) + text("9001") + key("BS") + text("0\r") + key("DOWN") + text(
         keys(*["DOWN"] * 13) + text("115\r") + keys(*["UP"] * 20) + key("ESC"))
 write("program", "form-edits", three_buttons + form + every_screen[2:])
 
+# Both reading cursors walked past both ends of the motor region: the circle
+# diagram's from entry 81, the mechanical characteristic's from entry 110.
+cursors = (button(1) + key("ESC") + button(3) + text("abcdefg") + keys(*["LEFT"] * 85) +
+           keys(*["RIGHT"] * 135) + key("ESC") + button(4) + keys(*["LEFT"] * 115) +
+           keys(*["RIGHT"] * 25) + key("ESC") + button(10))
+write("program", "cursor-ends", three_buttons + cursors)
+
 # A value that breaks a rule: the blinking warning until a key (an arrow, which
 # the form reads next), the locked menu, then the form put right.
 warning = (button(1) + keys("DOWN", "DOWN", "DOWN") + text("80\r") + key("ESC") + wait(1000) +
