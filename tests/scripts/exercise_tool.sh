@@ -6,19 +6,7 @@ set -u
 build=$1
 tool="$build/tools/asincrono-exercise"
 report="$build/tools/asincrono-report"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-expect_exit() {  # expected-code description command...
-    local expected=$1 what=$2
-    shift 2
-    "$@" >"$work/out" 2>"$work/err"
-    local code=$?
-    [ "$code" -eq "$expected" ] || fail "$what: exit $code, expected $expected ($(head -c 300 "$work/err"))"
-}
+. "$(dirname "$0")/tool_test.sh"
 
 [ -x "$tool" ] || { echo "FAIL: no $tool"; exit 1; }
 

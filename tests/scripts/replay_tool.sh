@@ -3,6 +3,7 @@
 # Called as: replay_tool.sh BUILD_DIR SOURCE_DIR
 set -u
 build=$1
+source=$(cd "$(dirname "$0")/../.." && pwd)
 replay="$(cd "$build" && pwd)/tools/asincrono-replay"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -51,41 +52,7 @@ grep -qx 'tone 220 Hz 100 ms at 0 ms' "$work/clickwait.out" || fail "clickwait: 
 # The colour indices of a rectangle of a screenshot (4- or 8-bit palette PNG),
 # one line of digits a row: region FILE X1 Y1 X2 Y2
 region() {
-    python3 - "$@" <<'PY'
-import struct, sys, zlib
-path, x1, y1, x2, y2 = sys.argv[1], *map(int, sys.argv[2:])
-data = open(path, "rb").read()
-pos, idat, width, depth = 8, b"", 0, 8
-while pos < len(data):
-    length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-    body = data[pos + 8:pos + 8 + length]
-    if kind == b"IHDR":
-        width, depth = struct.unpack(">I", body[:4])[0], body[8]
-    elif kind == b"IDAT":
-        idat += body
-    pos += 12 + length
-stride = (width * depth + 7) // 8
-raw, rows, previous = zlib.decompress(idat), [], bytearray(stride)
-for y in range((len(raw)) // (stride + 1)):
-    kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-    for x in range(stride):
-        a = line[x - 1] if x else 0
-        b = previous[x]
-        c = previous[x - 1] if x else 0
-        if kind == 1: line[x] = (line[x] + a) & 255
-        elif kind == 2: line[x] = (line[x] + b) & 255
-        elif kind == 3: line[x] = (line[x] + (a + b) // 2) & 255
-        elif kind == 4:
-            p = a + b - c
-            pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-            line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-    previous = line
-    if depth == 4:  # two pixels a byte, the left one in the high half
-        line = bytearray(v for b in line for v in (b >> 4, b & 15))[:width]
-    rows.append(line)
-for y in range(y1, y2 + 1):
-    print("".join("%x" % v for v in rows[y][x1:x2 + 1]))
-PY
+    python3 "$source/tests/scripts/png_indices.py" "$@"
 }
 
 # The save dialog opened by a click is in a shot 600 ms later: the same

@@ -7,19 +7,7 @@ build=$1
 source=$2
 tool="$build/tools/asincrono-report"
 golden="$source/tests/data/archives/MATSAMPLE"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-expect_exit() {  # expected-code description command...
-    local expected=$1 what=$2
-    shift 2
-    "$@" >"$work/out" 2>"$work/err"
-    local code=$?
-    [ "$code" -eq "$expected" ] || fail "$what: exit $code, expected $expected ($(head -c 300 "$work/err"))"
-}
+. "$source/tests/scripts/tool_test.sh"
 
 [ -x "$tool" ] || { echo "FAIL: no $tool"; exit 1; }
 

@@ -14,6 +14,7 @@
 set -u
 
 build=$(cd "${1:?usage: sdl_window.sh BUILD_DIR SOURCE_DIR}" && pwd)
+source=$(cd "${2:?usage: sdl_window.sh BUILD_DIR SOURCE_DIR}" && pwd)
 program=$build/shell/asincrono
 replay=$build/tools/asincrono-replay
 out=$build/sdl_window
@@ -36,20 +37,10 @@ mkdir -p "$out"
 
 xvfb_pid=""
 program_pid=""
+. "$source/tests/scripts/x_server.sh"
 cleanup() {
-    # Only what this script started, by its process id.
-    if [ -n "$program_pid" ] && kill -0 "$program_pid" 2>/dev/null; then
-        kill -TERM "$program_pid" 2>/dev/null
-        for _ in 1 2 3 4 5 6 7 8 9 10; do
-            kill -0 "$program_pid" 2>/dev/null || break
-            sleep 0.2
-        done
-        kill -KILL "$program_pid" 2>/dev/null
-    fi
-    if [ -n "$xvfb_pid" ] && kill -0 "$xvfb_pid" 2>/dev/null; then
-        kill -TERM "$xvfb_pid" 2>/dev/null
-        wait "$xvfb_pid" 2>/dev/null
-    fi
+    stop_pid "$program_pid"
+    stop_pid "$xvfb_pid"
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM
@@ -74,43 +65,7 @@ replay_code=$?
 # replay frame through the frame's own palette.
 cat >"$out/compare.py" <<'EOF'
 import struct, sys, zlib
-
-def read_png_indices(path):
-    data = open(path, 'rb').read()
-    assert data[:8] == b'\x89PNG\r\n\x1a\n', 'not a PNG'
-    pos, idat, palette = 8, b'', []
-    while pos < len(data):
-        length, kind = struct.unpack('>I4s', data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + length]
-        pos += 12 + length
-        if kind == b'IHDR':
-            width, height, depth, colour, _, _, interlace = struct.unpack('>IIBBBBB', body)
-            assert depth in (4, 8) and (colour, interlace) == (3, 0), 'expected a 4- or 8-bit palette PNG'
-        elif kind == b'PLTE':
-            palette = [tuple(body[i:i + 3]) for i in range(0, len(body), 3)]
-        elif kind == b'IDAT':
-            idat += body
-    raw = zlib.decompress(idat)
-    row_bytes = (width * depth + 7) // 8
-    rows, previous, stride = [], bytearray(row_bytes), row_bytes + 1
-    for y in range(height):
-        kind, line = raw[y * stride], bytearray(raw[y * stride + 1:(y + 1) * stride])
-        for x in range(row_bytes):
-            a = line[x - 1] if x else 0
-            b = previous[x]
-            c = previous[x - 1] if x else 0
-            if kind == 1: line[x] = (line[x] + a) & 255
-            elif kind == 2: line[x] = (line[x] + b) & 255
-            elif kind == 3: line[x] = (line[x] + (a + b) // 2) & 255
-            elif kind == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        previous = line
-        if depth == 4:  # two pixels a byte, the left one in the high half
-            line = bytearray(v for b in line for v in (b >> 4, b & 15))[:width]
-        rows.append(line)
-    return width, height, [[palette[i] for i in row] for row in rows]
+import png_indices  # tests/scripts, on PYTHONPATH
 
 def read_xwd(path):
     data = open(path, 'rb').read()
@@ -137,7 +92,8 @@ def write_rgb_png(path, width, height, rgb):
 
 expected_path, xwd_path, actual_path = sys.argv[1:4]
 every_window_pixel = len(sys.argv) > 4 and sys.argv[4] == 'full'
-w, h, expected = read_png_indices(expected_path)
+w, h, indices, palette = png_indices.read(expected_path)
+expected = [[palette[i] for i in row] for row in indices]
 ww, wh, pixel = read_xwd(xwd_path)
 scale = min(ww // w, wh // h)
 if scale < 1:
@@ -170,19 +126,7 @@ print('all %d pixels equal%s' % (w * h, ' (every window pixel checked)' if every
 EOF
 
 # A private X server on a free display. 1600x1200 holds the window at 2x.
-# -noreset: without it the server resets (pointer back to the centre) each
-# time its last client, such as one xdotool call, disconnects.
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset 3>"$out/display" 2>"$out/xvfb.log" &
-xvfb_pid=$!
-display=""
-for _ in $(seq 100); do
-    display=$(tr -dc '0-9' <"$out/display")
-    [ -n "$display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start (see $out/xvfb.log)"
-    sleep 0.1
-done
-[ -n "$display" ] || fail "Xvfb gave no display number within 10 s"
-export DISPLAY=":$display"
+start_xvfb 1600x1200 "$out/x"
 say "Xvfb on display $DISPLAY"
 
 # The X pointer waits in the corner of the screen, outside the window, so the
@@ -210,7 +154,7 @@ wait_for_frame() { # NAME [full]
     for _ in $(seq 40); do
         kill -0 "$program_pid" 2>/dev/null || fail "the program ended while showing '$name'"
         if xwd -silent -id "$window" -out "$out/$name.xwd" 2>/dev/null &&
-            result=$(python3 "$out/compare.py" "$out/replay/$name.png" "$out/$name.xwd" "$out/window-$name.png" $mode); then
+            result=$(PYTHONPATH="$source/tests/scripts" python3 "$out/compare.py" "$out/replay/$name.png" "$out/$name.xwd" "$out/window-$name.png" $mode); then
             say "$name: $result"
             return 0
         fi

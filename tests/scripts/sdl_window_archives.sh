@@ -33,17 +33,7 @@ mkdir -p "$out/caller"
 
 xvfb_pid=""
 make_pid=""
-stop_pid() {
-    local pid=$1
-    [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null || return 0
-    kill -TERM "$pid" 2>/dev/null
-    for _ in $(seq 15); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.2
-    done
-    kill -KILL "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-}
+. "$source/tests/scripts/x_server.sh"
 cleanup() {
     # Only what this script started, by its process id: the program is make's
     # child, found by its parent's id.
@@ -59,17 +49,7 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 1' INT TERM
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$out/display" 2>"$out/xvfb.log" &
-xvfb_pid=$!
-display=""
-for _ in $(seq 100); do
-    display=$(tr -dc '0-9' <"$out/display")
-    [ -n "$display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start (see $out/xvfb.log)"
-    sleep 0.1
-done
-[ -n "$display" ] || fail "Xvfb gave no display number within 10 s"
-export DISPLAY=":$display"
+start_xvfb 1024x768 "$out/x"
 xdotool mousemove 1023 767
 
 # From a folder of its own, so a file written into make's working directory shows.

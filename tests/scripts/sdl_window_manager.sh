@@ -17,6 +17,7 @@
 set -u
 
 build=$(cd "${1:?usage: sdl_window_manager.sh BUILD_DIR SOURCE_DIR}" && pwd)
+source=$(cd "${2:?usage: sdl_window_manager.sh BUILD_DIR SOURCE_DIR}" && pwd)
 program=$build/shell/asincrono
 out=$build/sdl_window_manager
 
@@ -37,17 +38,7 @@ mkdir -p "$out"
 xvfb_pid=""
 wm_pid=""
 program_pid=""
-stop_pid() { # PID: only what this script started, by its process id
-    local pid=$1
-    [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null || return 0
-    kill -TERM "$pid" 2>/dev/null
-    for _ in $(seq 15); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.2
-    done
-    kill -KILL "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-}
+. "$source/tests/scripts/x_server.sh"
 stop_all() {
     stop_pid "$program_pid"
     stop_pid "$wm_pid"
@@ -59,17 +50,7 @@ trap 'exit 1' INT TERM
 
 # A private X server of SIZE with openbox on it; sets DISPLAY.
 start_desktop() { # SIZE NAME
-    Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp -noreset 3>"$out/$2.display" 2>"$out/$2.xvfb.log" &
-    xvfb_pid=$!
-    local display=""
-    for _ in $(seq 100); do
-        display=$(tr -dc '0-9' <"$out/$2.display")
-        [ -n "$display" ] && break
-        kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start (see $out/$2.xvfb.log)"
-        sleep 0.1
-    done
-    [ -n "$display" ] || fail "Xvfb gave no display number within 10 s"
-    export DISPLAY=":$display"
+    start_xvfb "$1" "$out/$2"
     openbox >"$out/$2.wm.log" 2>&1 &
     wm_pid=$!
     for _ in $(seq 50); do
