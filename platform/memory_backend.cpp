@@ -42,8 +42,8 @@ struct Machine {
     std::deque<Command> script;
     std::uint64_t clock = 0;
     std::uint64_t scriptEnd = 0;  // the script's time after its last line
-    bool releasePending = false;
-    std::uint64_t statusCallsAtPress = 0;
+    // The button of a click: its release is held back as in the window.
+    HeldReleases click;
     bool toneRunning = false;
     int toneHz = 0;
     std::uint64_t toneStart = 0;
@@ -135,7 +135,7 @@ bool mouseLineNext() { return nextLineDue() && isMouseCommand(machine().script.f
 // acting on it, and the lines after it wait for its release anyway.
 void skipIdleTime() {
     Machine& m = machine();
-    if (!m.releasePending && !m.script.empty() && m.clock < m.script.front().at) m.clock = m.script.front().at;
+    if (!m.click.anyHeld() && !m.script.empty() && m.clock < m.script.front().at) m.clock = m.script.front().at;
 }
 
 // Hands over the lines that are due. `why` tells which wait this is.
@@ -145,12 +145,7 @@ bool feed(backend::Wait why) {
     bool changed = false;
     // A click's button comes up by the one rule of click_release.h, or as soon
     // as the program waits for keys instead.
-    if (m.releasePending &&
-        (why != backend::Wait::mousePoll || releaseDue(mouseDriver().statusCalls(), m.statusCallsAtPress))) {
-        mouseDriver().hostButton(0, false);
-        m.releasePending = false;
-        changed = true;
-    }
+    if (m.click.letGoDue(why == backend::Wait::mousePoll)) changed = true;
     while (nextLineDue()) {
         Command& c = m.script.front();
         // Presses and clicks wait for the program to look at the mouse: a click
@@ -159,7 +154,7 @@ bool feed(backend::Wait why) {
         // What follows a click comes after it, once its button is up: keys
         // typed after a click reach the screen the click opens, not the
         // menu's wait before it.
-        if (m.releasePending) return changed;
+        if (m.click.anyHeld()) return changed;
         switch (c.kind) {
             case Command::shot:
                 // A shot shows what the program made of the input before it.
@@ -182,9 +177,8 @@ bool feed(backend::Wait why) {
                 break;
             case Command::click:
                 mouseDriver().hostMove(c.x, c.y);
-                mouseDriver().hostButton(0, true);
-                m.releasePending = true;
-                m.statusCallsAtPress = mouseDriver().statusCalls();
+                m.click.press(0);
+                m.click.release(0, true);  // held back until the program has seen the press
                 break;
         }
         m.script.pop_front();
@@ -195,7 +189,7 @@ bool feed(backend::Wait why) {
 
 void noteExhaustion() {
     Machine& m = machine();
-    if ((!m.script.empty() && !mouseLineNext()) || m.releasePending) {
+    if ((!m.script.empty() && !mouseLineNext()) || m.click.anyHeld()) {
         m.exhausted = false;
         return;
     }
@@ -344,7 +338,7 @@ void wait(Wait why) {
             // to act on the last change is it idle: then the script may have
             // run out, or the clock may go on to the next line.
             if (++m.quietPolls <= memory::quietPollsBeforeEnd) return;
-            if (m.script.empty() && !m.releasePending) memory::scriptRanOut();
+            if (m.script.empty() && !m.click.anyHeld()) memory::scriptRanOut();
             memory::skipIdleTime();
             return;
     }
