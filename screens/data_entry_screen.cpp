@@ -172,7 +172,7 @@ void editField(MotorRecord& record, std::uint8_t first, int field) {
     // the edit whatever it is, and is dropped.
     for (;;) {
         if (k.extended) {
-            // not a character
+            // an extended key other than an arrow: nothing
         } else if (k.code == keyBackspace) {
             if (!text.empty()) {
                 text.pop_back();
