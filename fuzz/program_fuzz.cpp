@@ -26,11 +26,11 @@
 #include <vector>
 
 #include "archive/archive_format.h"
+#include "backends/memory/memory_backend.h"
 #include "fuzz/fuzz_check.h"
+#include "machine/keyboard.h"
+#include "machine/program_exit.h"
 #include "motor/motor_record.h"
-#include "platform/keyboard.h"
-#include "platform/memory_backend.h"
-#include "platform/program_exit.h"
 #include "shell/main_program.h"
 
 namespace {

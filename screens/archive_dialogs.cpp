@@ -4,10 +4,10 @@
 #include <string>
 
 #include "archive/archive_file.h"
+#include "gfx/graphics.h"
+#include "machine/keyboard.h"
+#include "machine/storage.h"
 #include "motor/motor_record.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "platform/storage.h"
 #include "screens/screen_frame.h"
 
 namespace screens {

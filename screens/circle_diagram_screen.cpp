@@ -1,9 +1,9 @@
 #include "screens/circle_diagram_screen.h"
 
+#include "gfx/graphics.h"
+#include "machine/keyboard.h"
 #include "model/motor_model.h"
 #include "motor/number_text.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
 
 namespace screens {
 

@@ -5,13 +5,13 @@
 #include <limits>
 #include <string>
 
+#include "gfx/graphics.h"
+#include "machine/keyboard.h"
 #include "model/motor_model.h"
 #include "motor/consistency_checks.h"
 #include "motor/motor_record.h"
 #include "motor/number_text.h"
 #include "motor/record_fields.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
 #include "screens/screen_frame.h"
 
 namespace screens {

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
+#include "gfx/graphics.h"
+#include "machine/keyboard.h"
 #include "motor/number_text.h"
 
 namespace screens {

@@ -2,12 +2,12 @@
 
 #include <string>
 
+#include "gfx/graphics.h"
+#include "machine/keyboard.h"
 #include "motor/motor_record.h"
 #include "motor/number_text.h"
 #include "motor/record_fields.h"
 #include "motor/result_rows.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
 #include "screens/data_entry_screen.h"
 #include "screens/screen_frame.h"
 

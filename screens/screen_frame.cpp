@@ -1,7 +1,7 @@
 #include "screens/screen_frame.h"
 
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
+#include "gfx/graphics.h"
+#include "machine/keyboard.h"
 
 namespace screens {
 

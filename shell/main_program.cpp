@@ -4,11 +4,11 @@
 #include <iostream>
 #include <string>
 
+#include "gfx/cp437.h"
+#include "gfx/graphics.h"
+#include "machine/keyboard.h"
+#include "machine/program_exit.h"
 #include "motor/motor_record.h"
-#include "platform/cp437.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "platform/program_exit.h"
 #include "screens/archive_dialogs.h"
 #include "screens/circle_diagram_screen.h"
 #include "screens/data_entry_screen.h"

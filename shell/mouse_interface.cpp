@@ -1,6 +1,6 @@
 #include "shell/mouse_interface.h"
 
-#include "platform/mouse_driver.h"
+#include "machine/mouse_driver.h"
 
 namespace shell {
 

@@ -11,12 +11,12 @@
 #include <sstream>
 #include <string>
 
+#include "backends/memory/memory_backend.h"
+#include "gfx/graphics.h"
+#include "machine/keyboard.h"
 #include "model/motor_model.h"
 #include "motor/consistency_checks.h"
 #include "motor/number_text.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "platform/memory_backend.h"
 #include "screens/archive_dialogs.h"
 #include "screens/circle_diagram_screen.h"
 #include "screens/data_entry_screen.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/png_writer.h"
+#include "gfx/png_writer.h"
 #include "support/replay_harness.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "gfx/png_writer.h"
 #include "motor/motor_record.h"
-#include "platform/png_writer.h"
 #include "png_export.h"
 #include "report_data.h"
 #include "report_formats.h"

@@ -20,8 +20,8 @@
 
 #include "archive/archive_format.h"
 #include "form_screen_support.h"
+#include "machine/keyboard.h"
 #include "motor/motor_record.h"
-#include "platform/keyboard.h"
 #include "screens/archive_dialogs.h"
 #include "support/replay_harness.h"
 

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "form_screen_support.h"
+#include "machine/keyboard.h"
 #include "motor/consistency_checks.h"
 #include "motor/motor_record.h"
-#include "platform/keyboard.h"
 #include "screens/data_entry_screen.h"
 #include "support/replay_harness.h"
 

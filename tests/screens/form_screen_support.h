@@ -11,11 +11,11 @@
 #include <type_traits>
 #include <vector>
 
+#include "backends/memory/memory_backend.h"
+#include "gfx/font.h"
+#include "gfx/graphics.h"
+#include "machine/program_exit.h"
 #include "motor/motor_record.h"
-#include "platform/font.h"
-#include "platform/graphics.h"
-#include "platform/memory_backend.h"
-#include "platform/program_exit.h"
 
 namespace form_testing {
 

@@ -11,15 +11,15 @@
 #include <string>
 #include <type_traits>
 
+#include "backends/memory/memory_backend.h"
+#include "gfx/font.h"
+#include "gfx/graphics.h"
+#include "machine/keyboard.h"
+#include "machine/program_exit.h"
 #include "model/motor_model.h"
 #include "motor/consistency_checks.h"
 #include "motor/motor_record.h"
 #include "motor/number_text.h"
-#include "platform/font.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "platform/memory_backend.h"
-#include "platform/program_exit.h"
 
 namespace plot_testing {
 

@@ -5,13 +5,13 @@
 #include <initializer_list>
 #include <vector>
 
+#include "gfx/canvas.h"
+#include "gfx/font.h"
+#include "gfx/graphics.h"
+#include "machine/keyboard.h"
+#include "machine/mouse_driver.h"
+#include "machine/program_exit.h"
 #include "motor/motor_record.h"
-#include "platform/canvas.h"
-#include "platform/font.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "platform/mouse_driver.h"
-#include "platform/program_exit.h"
 #include "shell/main_program.h"
 #include "shell/menu.h"
 #include "shell/mouse_interface.h"

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "backends/memory/memory_backend.h"
 #include "motor/motor_record.h"
-#include "platform/memory_backend.h"
 #include "shell/main_program.h"
 
 namespace testing_support {

@@ -17,12 +17,12 @@
 
 #include "png_export.h"
 
+#include "backends/memory/memory_backend.h"
+#include "gfx/graphics.h"
+#include "gfx/png_writer.h"
+#include "machine/keyboard.h"
+#include "machine/program_exit.h"
 #include "motor/motor_record.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "platform/memory_backend.h"
-#include "platform/png_writer.h"
-#include "platform/program_exit.h"
 #include "screens/circle_diagram_screen.h"
 #include "screens/mechanical_screen.h"
 #include "screens/power_curves_screen.h"

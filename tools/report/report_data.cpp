@@ -3,11 +3,11 @@
 #include <array>
 #include <charconv>
 
+#include "gfx/cp437.h"
 #include "motor/consistency_checks.h"
 #include "motor/number_text.h"
 #include "motor/record_fields.h"
 #include "motor/result_rows.h"
-#include "platform/cp437.h"
 
 namespace report {
 
