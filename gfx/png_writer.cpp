@@ -80,39 +80,4 @@ bool writeIndexedPng(const std::string& path, const std::uint8_t* pixels, int wi
     return encoded && closed;
 }
 
-bool readIndexedPng(const std::string& path, std::uint8_t* pixels, int width, int height) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return false;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-    if (png == nullptr || info == nullptr) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        std::fclose(file);
-        return false;
-    }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        std::fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    png_read_info(png, info);
-    const png_byte depth = png_get_bit_depth(png, info);
-    const bool fits = png_get_image_width(png, info) == static_cast<png_uint_32>(width) &&
-                      png_get_image_height(png, info) == static_cast<png_uint_32>(height) &&
-                      png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE && (depth == 4 || depth == 8) &&
-                      png_get_interlace_type(png, info) == PNG_INTERLACE_NONE;
-    if (fits) {
-        // One index a byte, whether the file packs two pixels a byte or not.
-        png_set_packing(png);
-        std::vector<png_bytep> rows(static_cast<std::size_t>(height));
-        for (int y = 0; y < height; ++y)
-            rows[static_cast<std::size_t>(y)] = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
-        png_read_image(png, rows.data());
-    }
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(file);
-    return fits;
-}
-
 }  // namespace platform

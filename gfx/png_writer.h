@@ -13,8 +13,4 @@ namespace platform {
 // cannot be written.
 bool writeIndexedPng(const std::string& path, const std::uint8_t* pixels, int width, int height);
 
-// Reads back a PNG written by writeIndexedPng, or an 8-bit palette PNG of the
-// same size, one index a byte (for tests). False on failure.
-bool readIndexedPng(const std::string& path, std::uint8_t* pixels, int width, int height);
-
 }  // namespace platform

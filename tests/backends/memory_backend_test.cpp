@@ -11,6 +11,7 @@
 #include "machine/keyboard.h"
 #include "machine/mouse_driver.h"
 #include "machine/program_exit.h"
+#include "support/png_reader.h"
 
 using namespace platform;
 
@@ -178,7 +179,7 @@ TEST(MemoryBackendTest, ShotPngHoldsTheColourIndices) {
                        ("asincrono_png_test_" + std::to_string(::getpid()) + ".png")).string();
     ASSERT_TRUE(writeIndexedPng(path, frame.data(), 640, 480));
     memory::Frame back(640 * 480, 99);
-    EXPECT_TRUE(readIndexedPng(path, back.data(), 640, 480));
+    EXPECT_TRUE(testing_support::readIndexedPng(path, back.data(), 640, 480));
     std::remove(path.c_str());
     EXPECT_EQ(back, frame);
     EXPECT_FALSE(writeIndexedPng("/nonexistent-folder/x.png", frame.data(), 640, 480));

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "gfx/png_writer.h"
+#include "support/png_reader.h"
 #include "support/replay_harness.h"
 
 namespace {
@@ -34,7 +35,7 @@ testing::AssertionResult matchesReference(const std::string& name, const Frame& 
     std::filesystem::remove(actual);
     Frame expected(frame.size());
     const bool present = std::filesystem::exists(reference) &&
-                         platform::readIndexedPng(reference.string(), expected.data(), 640, 480);
+                         testing_support::readIndexedPng(reference.string(), expected.data(), 640, 480);
     if (present && expected == frame) return testing::AssertionSuccess();
     if (!present || updating()) {
         if (!platform::writeIndexedPng(reference.string(), frame.data(), 640, 480))
