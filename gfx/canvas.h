@@ -1,5 +1,5 @@
 // The picture in memory: 640x480 colour indices and the drawing state, with
-// every drawing primitive of the graphics layer. Both backends present this
+// every drawing primitive of the graphics layer. Every backend presents this
 // one buffer; nothing here knows about windows.
 //
 // Clipping is done once per primitive: each works out the part of the viewport

@@ -1,7 +1,7 @@
 #include "gfx/graphics.h"
 
 #include "gfx/canvas.h"
-#include "machine/backend.h"
+#include "gfx/display.h"
 
 namespace platform {
 

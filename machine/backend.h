@@ -1,13 +1,14 @@
 // What a backend supplies to the platform layer. Exactly one backend is linked
-// into each program: SDL for the real window, memory for tests and tools.
+// into each program: SDL for the real window, memory for tests and tools, web
+// for the browser page.
 //
-// The common layer (canvas, keyboard queue, mouse driver) calls these hooks
-// whenever the program waits, so the backend can present the picture, gather
-// input into the key queue and the mouse driver, and sleep instead of spin.
+// Besides opening and closing the display (gfx/display.h), the machine (key
+// queue, mouse driver) calls these hooks whenever the program waits, so the
+// backend can present the picture, gather input into the key queue and the
+// mouse driver, and sleep instead of spin.
 #pragma once
 
-#include <cstdint>
-#include <string>
+#include "gfx/display.h"
 
 namespace platform::backend {
 
@@ -17,11 +18,6 @@ enum class Wait {
     keyTest,    // KeyPressed with an empty queue: gather input, do not block
     mousePoll,  // mouse status call: gather input, block briefly if nothing changed
 };
-
-// Opens the display. False with a description when it cannot.
-bool openDisplay(std::string& error);
-// Closes the display (the program goes on or ends).
-void closeDisplay();
 
 // Called at every wait point (see Wait).
 void wait(Wait why);

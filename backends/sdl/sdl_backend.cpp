@@ -307,7 +307,7 @@ void queueBytes(const std::string& bytes) {
 }
 
 // Lets go of held-back releases: at once outside a mouse poll, and in a poll
-// once the press has been seen by two status calls.
+// by the rule of click_release.h (three status calls since the press).
 void releaseDueButtons(Wait why) { win().buttons.letGoDue(why == Wait::mousePoll); }
 
 // Handles one event. True when it gave the program something new: a key, a
