@@ -77,12 +77,13 @@ INSTANTIATE_TEST_SUITE_P(Octants, LineTest,
 // Every pixel of a line, from a table written out by hand: the ideal line
 // rounded to the nearest pixel (the slopes 3/7 never fall on a half, so there
 // is one right answer; the halves have their own cases), and nothing drawn
-// beside it.
+// beside it. The ends are relative to the viewport, the pixels on the screen.
 struct PixelLine {
     const char* name;
     int x1, y1, x2, y2;
     int style, thickness;
     std::vector<std::pair<int, int>> pixels;
+    ViewPortType viewPort{};  // the whole screen unless a case cuts the line
 };
 
 void PrintTo(const PixelLine& line, std::ostream* os) { *os << line.name; }
@@ -93,6 +94,7 @@ TEST_P(LinePixelsTest, DrawsExactlyTheTabledPixels) {
     const auto& c = GetParam();
     SetColor(Yellow);
     SetLineStyle(c.style, 0, c.thickness);
+    SetViewPort(c.viewPort.x1, c.viewPort.y1, c.viewPort.x2, c.viewPort.y2, true);
     Line(c.x1, c.y1, c.x2, c.y2);
     std::vector<std::pair<int, int>> drawn;
     for (int y = 0; y < 480; ++y)
@@ -153,6 +155,18 @@ const PixelLine pixelLines[] = {
         PixelLine{"ThickDottedHorizontal", 20, 20, 25, 20, DottedLn, ThickWidth,
                   {{20, 19}, {21, 19}, {24, 19}, {25, 19}, {20, 20}, {21, 20}, {24, 20}, {25, 20},
                    {20, 21}, {21, 21}, {24, 21}, {25, 21}}},
+        // Sloped lines cut by one edge of a viewport, the only edge they
+        // cross: the pixels on the edge are drawn, those beyond it are not.
+        PixelLine{"DiagonalCutAtTheBottom", 0, 0, 9, 9, SolidLn, NormWidth,
+                  {{20, 20}, {21, 21}, {22, 22}, {23, 23}, {24, 24}}, ViewPortType{20, 20, 39, 24}},
+        PixelLine{"DiagonalCutAtTheRight", 0, 0, 9, 9, SolidLn, NormWidth,
+                  {{20, 20}, {21, 21}, {22, 22}, {23, 23}, {24, 24}}, ViewPortType{20, 20, 24, 39}},
+        PixelLine{"DiagonalCutAtTheTop", 4, 4, 13, -5, SolidLn, NormWidth,
+                  {{24, 39}, {25, 38}, {26, 37}, {27, 36}, {28, 35}}, ViewPortType{20, 35, 39, 39}},
+        PixelLine{"DiagonalCutAtTheLeft", 4, 4, -5, 13, SolidLn, NormWidth,
+                  {{39, 24}, {38, 25}, {37, 26}, {36, 27}, {35, 28}}, ViewPortType{35, 20, 39, 39}},
+        PixelLine{"SlopeCutAtTheBottom", 0, 0, 7, 3, SolidLn, NormWidth,
+                  {{20, 20}, {21, 20}, {22, 21}, {23, 21}, {24, 22}, {25, 22}}, ViewPortType{20, 20, 39, 22}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, LinePixelsTest, ::testing::ValuesIn(pixelLines),
