@@ -93,27 +93,27 @@ KeyDown fromDomKey(const DomKeyDown& key) {
         {"PageUp", pageUp},   {"PageDown", pageDown}, {"ArrowUp", up},          {"ArrowDown", down},
         {"ArrowLeft", left},  {"ArrowRight", right},
     };
-    KeyDown down{0, key.shift, key.ctrl, key.alt, true};
+    KeyDown pressed{0, key.shift, key.ctrl, key.alt, true};
     if (const auto it = named.find(key.key); it != named.end()) {
-        down.keycode = it->second;
+        pressed.keycode = it->second;
     } else if (key.key.size() >= 2 && key.key.size() <= 3 && key.key[0] == 'F') {
         const std::string digits = key.key.substr(1);
         if (digits.find_first_not_of("0123456789") == std::string::npos && digits[0] != '0') {
             const int n = std::stoi(digits);
-            if (n >= 1 && n <= 10) down.keycode = f1 + (n - 1);
+            if (n >= 1 && n <= 10) pressed.keycode = f1 + (n - 1);
         }
     } else if (key.key.size() == 1) {
         const char c = key.key[0];
-        if (c >= 'A' && c <= 'Z') down.keycode = c - 'A' + 'a';
-        else if (static_cast<unsigned char>(c) < 128) down.keycode = static_cast<unsigned char>(c);
+        if (c >= 'A' && c <= 'Z') pressed.keycode = c - 'A' + 'a';
+        else if (static_cast<unsigned char>(c) < 128) pressed.keycode = static_cast<unsigned char>(c);
     }
-    return down;
+    return pressed;
 }
 
 std::string domKeyBytes(const DomKeyDown& key) {
-    const KeyDown down = fromDomKey(key);
-    if (isFullScreenToggle(down)) return {};
-    if (down.keycode != 0 && swallowsText(down)) return keyDownBytes(down);
+    const KeyDown pressed = fromDomKey(key);
+    if (isFullScreenToggle(pressed)) return {};
+    if (pressed.keycode != 0 && swallowsText(pressed)) return keyDownBytes(pressed);
     // A character's name is the character itself; other names ("Shift",
     // "F11", "Dead", "Unidentified") are keys the program knows nothing of.
     const bool character = !key.key.empty() && (key.key.size() == 1 || static_cast<unsigned char>(key.key[0]) >= 0x80);
