@@ -32,10 +32,11 @@
 #include "backends/sdl/square_wave.h"
 #include "backends/sdl/window_scaler.h"
 #include "backends/sdl/window_settings.h"
-#include "gfx/canvas.h"
+#include "gfx/graphics.h"
 #include "gfx/palette.h"
 #include "machine/backend.h"
 #include "machine/click_release.h"
+#include "machine/idle_waits.h"
 #include "machine/keyboard.h"
 #include "machine/mouse_driver.h"
 #include "machine/program_exit.h"
@@ -98,11 +99,8 @@ struct Window {
     bool reshow = true;    // the window lost what it showed (exposed): put the whole surface again
     ShownPicture picture;
 
-    // The canvas at the previous mouse poll and key test: polling again with
-    // nothing new is what blocks.
-    std::uint64_t generationAtPoll = ~std::uint64_t{0};
-    std::uint64_t generationAtKeyTest = ~std::uint64_t{0};
-    bool lastKeyTestEmpty = false;
+    // When a key test or a mouse poll blocks on the event queue.
+    IdleWaits idle;
 
     // The last key-down delivered its own bytes (Ctrl+letter, a keypad
     // key): its text event, if the system sends one, is not a second key.
@@ -529,9 +527,7 @@ bool openDisplay(std::string& error) {
     w.open = true;
     w.redraw = true;
     w.reshow = true;
-    w.generationAtPoll = ~std::uint64_t{0};
-    w.generationAtKeyTest = ~std::uint64_t{0};
-    w.lastKeyTestEmpty = false;
+    w.idle.forget();
     w.swallowText = false;
     w.buttons.clear();
     present();
@@ -571,30 +567,22 @@ void wait(Wait why) {
             }
         case Wait::keyTest: {
             bool changed = gatherEvents(why);
-            // The program's own loops wait between tests; a loop that only
-            // tests would spin a core, so a second test in a row that finds
-            // nothing new blocks briefly on the event queue.
-            const std::uint64_t generation = canvas().generation();
-            if (!changed && queuedKeyCount() == 0 && w.lastKeyTestEmpty && generation == w.generationAtKeyTest)
-                changed = blockForEvents(idlePollMs, why);
+            if (w.idle.keyTestMayBlock(changed)) changed = blockForEvents(idlePollMs, why);
             present();
-            w.lastKeyTestEmpty = queuedKeyCount() == 0 && !changed;
-            w.generationAtKeyTest = canvas().generation();
+            w.idle.keyTestDone(changed);
             return;
         }
-        case Wait::mousePoll: {
-            bool changed = gatherEvents(why);
-            if (!changed && canvas().generation() == w.generationAtPoll) changed = blockForEvents(idlePollMs, why);
+        case Wait::mousePoll:
+            if (w.idle.mousePollMayBlock(gatherEvents(why))) blockForEvents(idlePollMs, why);
             present();
-            w.generationAtPoll = canvas().generation();
+            w.idle.mousePollDone();
             return;
-        }
     }
 }
 
 void delay(int ms) {
     Window& w = win();
-    w.lastKeyTestEmpty = false;  // a delay between key tests is the program's own pacing
+    w.idle.paced();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(0, ms));
     if (!w.open) {
         std::this_thread::sleep_until(deadline);

@@ -20,10 +20,11 @@
 #include <vector>
 
 #include "backends/key_mapping.h"
-#include "gfx/canvas.h"
+#include "gfx/graphics.h"
 #include "gfx/palette.h"
 #include "machine/backend.h"
 #include "machine/click_release.h"
+#include "machine/idle_waits.h"
 #include "machine/keyboard.h"
 #include "machine/mouse_driver.h"
 #include "machine/shown_picture.h"
@@ -62,11 +63,8 @@ struct Page {
     // What the canvas shows now, to present only when it changed.
     ShownPicture picture;
 
-    // The canvas at the previous mouse poll and key test: polling again with
-    // nothing new is what waits.
-    std::uint64_t generationAtPoll = ~std::uint64_t{0};
-    std::uint64_t generationAtKeyTest = ~std::uint64_t{0};
-    bool lastKeyTestEmpty = false;
+    // When a key test or a mouse poll waits for an event.
+    IdleWaits idle;
 
     // Why the program waits now: a release is held back only in a mouse poll.
     Wait waiting = Wait::readKey;
@@ -227,9 +225,7 @@ bool openDisplay(std::string& error) {
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onMouseUp);
     p.open = true;
     p.picture.forget();
-    p.generationAtPoll = ~std::uint64_t{0};
-    p.generationAtKeyTest = ~std::uint64_t{0};
-    p.lastKeyTestEmpty = false;
+    p.idle.forget();
     p.buttons.clear();
     present();
     return true;
@@ -264,28 +260,21 @@ void wait(Wait why) {
             }
             return;
         case Wait::keyTest: {
-            // The program's own loops wait between tests; a loop that only
-            // tests would spin, so a second test in a row that finds nothing
-            // new waits briefly for an event.
             bool changed = p.news;
             p.news = false;
-            const std::uint64_t generation = canvas().generation();
-            if (!changed && queuedKeyCount() == 0 && p.lastKeyTestEmpty && generation == p.generationAtKeyTest)
-                changed = yieldToPage(why, idleKeyTestMs);
+            if (p.idle.keyTestMayBlock(changed)) changed = yieldToPage(why, idleKeyTestMs);
             present();
-            p.lastKeyTestEmpty = queuedKeyCount() == 0 && !changed;
-            p.generationAtKeyTest = canvas().generation();
+            p.idle.keyTestDone(changed);
             return;
         }
         case Wait::mousePoll: {
-            bool changed = p.news;
+            const bool changed = p.news;
             p.news = false;
             // A held-back release is let go only by later status calls, so
             // the poll must come back soon while one is pending.
-            if (!changed && canvas().generation() == p.generationAtPoll)
-                changed = yieldToPage(why, anyReleasePending() ? 0 : idlePollMs);
+            if (p.idle.mousePollMayBlock(changed)) yieldToPage(why, anyReleasePending() ? 0 : idlePollMs);
             present();
-            p.generationAtPoll = canvas().generation();
+            p.idle.mousePollDone();
             return;
         }
     }
@@ -293,7 +282,7 @@ void wait(Wait why) {
 
 void delay(int ms) {
     Page& p = page();
-    p.lastKeyTestEmpty = false;  // a delay between key tests is the program's own pacing
+    p.idle.paced();
     if (p.toneHz > 0) p.toneMs += std::max(0, ms);
     if (!p.open) return;
     p.news = releaseDueButtons(Wait::readKey) || p.news;
