@@ -1,6 +1,6 @@
-// The real program's backend: an SDL2 window that shows the canvas, the
-// host's keyboard and mouse turned into the key queue and the mouse driver,
-// and the tone as a square wave on the audio device.
+// The real program's backend: an SDL2 window that shows the canvas, and the
+// host's keyboard and mouse turned into the key queue and the mouse driver.
+// The tone is in sdl_audio.cpp, the waits without a window in no_display.cpp.
 //
 // The program has no event loop of its own: it reads keys, tests for keys,
 // polls the mouse or delays. Each of those waits lands here, presents the
@@ -19,17 +19,14 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <chrono>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <optional>
 #include <thread>
 #include <vector>
 
 #include "backends/key_mapping.h"
-#include "backends/sdl/square_wave.h"
+#include "backends/sdl/no_display.h"
+#include "backends/sdl/sdl_audio.h"
 #include "backends/sdl/window_scaler.h"
 #include "backends/sdl/window_settings.h"
 #include "gfx/graphics.h"
@@ -41,12 +38,6 @@
 #include "machine/mouse_driver.h"
 #include "machine/program_exit.h"
 #include "machine/shown_picture.h"
-
-#if __has_include(<termios.h>) && __has_include(<unistd.h>)
-#include <termios.h>
-#include <unistd.h>
-#define ASINCRONO_HAVE_TERMIOS 1
-#endif
 
 namespace platform::backend {
 
@@ -76,10 +67,6 @@ constexpr int keyWaitSliceMs = 500;
 // frameWaitMs for the window manager to tell the size of its frame.
 constexpr int roomForFrame = 80;
 constexpr int frameWaitMs = 250;
-
-constexpr int audioSampleRate = 44100;
-constexpr std::uint16_t audioBufferSamples = 512;  // about 12 ms: a 100 ms tone starts and stops on time
-constexpr std::int16_t toneAmplitude = 6000;       // a square wave is loud; about a fifth of full scale
 
 struct Window {
     bool open = false;
@@ -116,20 +103,6 @@ Window& win() {
     return w;
 }
 
-struct Audio {
-    SDL_AudioDeviceID device = 0;
-    std::atomic<int> hz{0};
-    std::atomic<unsigned> toneSerial{0};  // goes up with every toneOn: the callback restarts the wave
-    // Touched only by the audio callback once the device is open.
-    std::optional<SquareWave> wave;
-    unsigned seenSerial = 0;
-};
-
-Audio& audio() {
-    static Audio a;
-    return a;
-}
-
 // The window program always has a mouse. The driver is there before the
 // display opens, as the program resets it before opening the graphics mode;
 // it reports three buttons since SDL passes the middle button on.
@@ -138,51 +111,11 @@ Audio& audio() {
     return true;
 }();
 
-void SDLCALL fillAudio(void* /*userdata*/, Uint8* stream, int length) {
-    Audio& a = audio();
-    const unsigned serial = a.toneSerial.load();
-    if (serial != a.seenSerial) {
-        a.wave->restart();
-        a.seenSerial = serial;
-    }
-    a.wave->fill(reinterpret_cast<std::int16_t*>(stream), static_cast<std::size_t>(length) / sizeof(std::int16_t),
-                 a.hz.load(), toneAmplitude);
-}
-
-// Without an audio device the program runs silent: nothing here can fail it.
-void openAudio() {
-    Audio& a = audio();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
-    SDL_AudioSpec want{};
-    want.freq = audioSampleRate;
-    want.format = AUDIO_S16SYS;
-    want.channels = 1;
-    want.samples = audioBufferSamples;
-    want.callback = fillAudio;
-    SDL_AudioSpec have{};
-    a.wave.emplace(audioSampleRate);  // SDL converts to the device's own format, so the rate holds
-    a.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (a.device == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return;
-    }
-    // The device runs only while a tone sounds.
-    if (a.hz.load() > 0) SDL_PauseAudioDevice(a.device, 0);
-}
-
 void openPendingAudio() {
     Window& w = win();
     if (!w.audioPending) return;
     w.audioPending = false;
-    openAudio();
-}
-
-void closeAudio() {
-    Audio& a = audio();
-    if (a.device == 0) return;
-    SDL_CloseAudioDevice(a.device);
-    a.device = 0;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    sdl::openAudio();
 }
 
 // The largest whole multiple of 640x480 that fits the usable part of the desktop.
@@ -391,35 +324,6 @@ bool blockForEvents(int ms, Wait why) {
     return gatherEvents(why) || changed;
 }
 
-// Without a window (it could not be opened, or is closed) a key comes from
-// standard input: any byte is a key, and the end of input counts as ESC, so a
-// program started without a display and without a terminal never hangs.
-void readKeyFromStandardInput() {
-    int byte = EOF;
-#ifdef ASINCRONO_HAVE_TERMIOS
-    termios saved{};
-    const bool terminal = isatty(STDIN_FILENO) != 0 && tcgetattr(STDIN_FILENO, &saved) == 0;
-    if (terminal) {
-        // One key, not one line, and not echoed.
-        termios raw = saved;
-        raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-        raw.c_cc[VMIN] = 1;
-        raw.c_cc[VTIME] = 0;
-        tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-    }
-    unsigned char c = 0;
-    ssize_t got = 0;
-    do {
-        got = read(STDIN_FILENO, &c, 1);
-    } while (got < 0 && errno == EINTR);
-    if (got == 1) byte = c;
-    if (terminal) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-#else
-    byte = std::getchar();
-#endif
-    queueKeyByte(byte == EOF ? keyEscape : static_cast<std::uint8_t>(byte));
-}
-
 // SDL falls back to an invisible window when there is no display at all; a
 // program nobody can see must stop as when graphics cannot be opened. The
 // invisible drivers count only when asked for by name (tests do).
@@ -432,35 +336,70 @@ bool showsOnScreen() {
     return requested != nullptr && SDL_strcasestr(requested, driver) != nullptr;
 }
 
-// The real reason no window can be opened, for standard error: the Italian
-// lines the user sees say only that there is no graphics.
-std::string whyNoDisplay(const std::string& detail) {
-    const char* x = SDL_getenv("DISPLAY");
-    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
-    const char* driver = SDL_getenv("SDL_VIDEODRIVER");
-    const bool hasX = x != nullptr && *x != '\0';
-    const bool hasWayland = wayland != nullptr && *wayland != '\0';
-    std::string cause;
-    if (!hasX && !hasWayland)
-        cause = "no X display: DISPLAY is not set (nor WAYLAND_DISPLAY)";
-    else if (driver != nullptr && *driver != '\0' && SDL_strcasecmp(driver, "x11") != 0 &&
-             SDL_strcasecmp(driver, "wayland") != 0)
-        cause = std::string("the video driver '") + driver + "' asked for in SDL_VIDEODRIVER cannot be used";
-    else if (hasX)
-        cause = std::string("cannot open the X display '") + x + "'" +
-                (hasWayland ? std::string(" nor the Wayland display '") + wayland + "'" : "");
-    else
-        cause = std::string("cannot open the Wayland display '") + wayland + "'";
-    if (!detail.empty()) cause += " (SDL: " + detail + ")";
-    return cause;
+// SDL's video, for a window the user can see; false with the reason when
+// there is none (SDL is shut down again then).
+bool startVideo(std::string& error) {
+    // The window's own surface, never a renderer behind it (see the top of this file).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");  // the click that focuses the window counts
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = sdl::whyNoDisplay(SDL_GetError());
+        SDL_Quit();
+        return false;
+    }
+    if (!showsOnScreen()) {
+        error = sdl::whyNoDisplay(std::string("only its invisible '") + SDL_GetCurrentVideoDriver() +
+                                  "' video driver works");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_Quit();
+        return false;
+    }
+    return true;
 }
 
-void waitWithoutDisplay(Wait why) {
-    switch (why) {
-        case Wait::readKey: readKeyFromStandardInput(); return;
-        case Wait::keyTest: return;
-        case Wait::mousePoll: std::this_thread::sleep_for(std::chrono::milliseconds(idlePollMs)); return;
+// Makes the window smaller when, at `scale`, its title bar and frame would
+// not fit in the usable part of the desktop, and centres it there. The window
+// manager tells their size only once the window is on screen; when the room
+// left may be too small for them, this waits for it briefly.
+void fitFrame(SDL_Window* window, const SDL_Rect& usable, int scale) {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    const bool tight = usable.w - logicalWidth * scale < roomForFrame || usable.h - logicalHeight * scale < roomForFrame;
+    for (int waited = 0; tight && waited < frameWaitMs; waited += 5) {
+        SDL_PumpEvents();
+        if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0 && top + left + bottom + right > 0)
+            break;
+        SDL_Delay(5);
     }
+    const int framed = fittingScale(usable, left + right, top + bottom);
+    if (framed >= scale) return;
+    SDL_SetWindowSize(window, logicalWidth * framed, logicalHeight * framed);
+    SDL_SetWindowPosition(window, usable.x + left + (usable.w - left - right - logicalWidth * framed) / 2,
+                          usable.y + top + (usable.h - top - bottom - logicalHeight * framed) / 2);
+}
+
+// The window at the largest whole scale of 640x480 that fits the desktop with
+// its frame, never smaller than 640x480, and its surface; false with the
+// reason (the caller destroys what was made).
+bool createWindow(std::string& error) {
+    Window& w = win();
+    SDL_Rect usable{0, 0, logicalWidth, logicalHeight};
+    const bool knowsDesktop = SDL_GetDisplayUsableBounds(0, &usable) == 0;
+    const int scale = knowsDesktop ? fittingScale(usable, 0, 0) : 1;
+    w.window = SDL_CreateWindow("asincrono", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, logicalWidth * scale,
+                                logicalHeight * scale, SDL_WINDOW_RESIZABLE);
+    if (w.window == nullptr) {
+        error = std::string("cannot create the window: ") + SDL_GetError();
+        return false;
+    }
+    if (knowsDesktop && scale > 1) fitFrame(w.window, usable, scale);
+    // Set once the window is on screen: a window manager then never lets a
+    // drag crop the picture.
+    SDL_SetWindowMinimumSize(w.window, logicalWidth, logicalHeight);
+    if (!takeSurface()) {
+        error = std::string("cannot draw into the window: ") + SDL_GetError();
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -468,59 +407,13 @@ void waitWithoutDisplay(Wait why) {
 bool openDisplay(std::string& error) {
     Window& w = win();
     if (w.open) return true;
-    // The window's own surface, never a renderer behind it (see the top of this file).
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");  // the click that focuses the window counts
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = whyNoDisplay(SDL_GetError());
-        SDL_Quit();
-        return false;
-    }
-    if (!showsOnScreen()) {
-        error = whyNoDisplay(std::string("only its invisible '") + SDL_GetCurrentVideoDriver() + "' video driver works");
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        SDL_Quit();
-        return false;
-    }
-    auto fail = [&](const char* what) {
-        error = std::string(what) + ": " + SDL_GetError();
+    if (!startVideo(error)) return false;
+    if (!createWindow(error)) {
         destroyWindow();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         SDL_Quit();
         return false;
-    };
-
-    SDL_Rect usable{0, 0, logicalWidth, logicalHeight};
-    const bool knowsDesktop = SDL_GetDisplayUsableBounds(0, &usable) == 0;
-    int scale = knowsDesktop ? fittingScale(usable, 0, 0) : 1;
-    w.window = SDL_CreateWindow("asincrono", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, logicalWidth * scale,
-                                logicalHeight * scale, SDL_WINDOW_RESIZABLE);
-    if (w.window == nullptr) return fail("cannot create the window");
-    if (knowsDesktop && scale > 1) {
-        // The title bar and frame must fit in the work area too. The window
-        // manager tells their size only once the window is on screen; when
-        // the room left may be too small for them, wait for it briefly.
-        int top = 0, left = 0, bottom = 0, right = 0;
-        const bool tight = usable.w - logicalWidth * scale < roomForFrame || usable.h - logicalHeight * scale < roomForFrame;
-        for (int waited = 0; tight && waited < frameWaitMs; waited += 5) {
-            SDL_PumpEvents();
-            if (SDL_GetWindowBordersSize(w.window, &top, &left, &bottom, &right) == 0 && top + left + bottom + right > 0)
-                break;
-            SDL_Delay(5);
-        }
-        const int framed = fittingScale(usable, left + right, top + bottom);
-        if (framed < scale) {
-            scale = framed;
-            SDL_SetWindowSize(w.window, logicalWidth * scale, logicalHeight * scale);
-            SDL_SetWindowPosition(w.window, usable.x + left + (usable.w - left - right - logicalWidth * scale) / 2,
-                                  usable.y + top + (usable.h - top - bottom - logicalHeight * scale) / 2);
-        }
     }
-    // Set once the window is on screen: a window manager then never lets a
-    // drag crop the picture.
-    SDL_SetWindowMinimumSize(w.window, logicalWidth, logicalHeight);
-    if (!takeSurface()) return fail("cannot draw into the window");
-
     SDL_ShowCursor(SDL_DISABLE);  // the driver's own arrow is drawn instead
     SDL_StartTextInput();
 
@@ -541,7 +434,7 @@ void closeDisplay() {
     Window& w = win();
     if (!w.open) return;
     w.audioPending = false;
-    closeAudio();
+    sdl::closeAudio();
     destroyWindow();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_Quit();
@@ -551,7 +444,7 @@ void closeDisplay() {
 void wait(Wait why) {
     Window& w = win();
     if (!w.open) {
-        waitWithoutDisplay(why);
+        sdl::waitWithoutDisplay(why, idlePollMs);
         return;
     }
     releaseDueButtons(why);
@@ -609,19 +502,6 @@ void delay(int ms) {
         else
             SDL_WaitEventTimeout(nullptr, static_cast<int>(left.count()));
     }
-}
-
-void toneOn(int hz) {
-    Audio& a = audio();
-    a.hz.store(hz);
-    a.toneSerial.fetch_add(1);
-    if (a.device != 0) SDL_PauseAudioDevice(a.device, 0);
-}
-
-void toneOff() {
-    Audio& a = audio();
-    a.hz.store(0);
-    if (a.device != 0) SDL_PauseAudioDevice(a.device, 1);
 }
 
 }  // namespace platform::backend
