@@ -3,27 +3,25 @@
 #include <map>
 
 #include "gfx/cp437.h"
+#include "machine/keyboard.h"
 
 namespace platform::keys {
 
 namespace {
 
-// An extended key: 0 and then its scan code, as the PC keyboard BIOS gives it.
-std::string extended(int scanCode) { return std::string{'\0', static_cast<char>(scanCode)}; }
-
-// PC scan codes of the cursor block (72 up, 80 down, 75 left, 77 right, ...).
+// PC scan codes of the cursor block.
 int cursorScanCode(int keycode) {
     switch (keycode) {
-        case up: return 72;
-        case down: return 80;
-        case left: return 75;
-        case right: return 77;
-        case home: return 71;
-        case end: return 79;
-        case pageUp: return 73;
-        case pageDown: return 81;
-        case insert: return 82;
-        case deleteKey: return 83;
+        case up: return scanUp;
+        case down: return scanDown;
+        case left: return scanLeft;
+        case right: return scanRight;
+        case home: return scanHome;
+        case end: return scanEnd;
+        case pageUp: return scanPageUp;
+        case pageDown: return scanPageDown;
+        case insert: return scanInsert;
+        case deleteKey: return scanDelete;
         default: return 0;
     }
 }
@@ -60,11 +58,11 @@ std::string keyDownBytes(const KeyDown& key) {
         case keypadEnter: return "\r";
         case escape: return "\x1B";
         case backspace: return "\b";
-        case tab: return key.shift ? extended(15) : "\t";  // Shift+Tab is the PC's back-tab
+        case tab: return key.shift ? extendedKey(scanBackTab) : "\t";
         default: break;
     }
-    if (const int scan = cursorScanCode(keycode); scan != 0) return extended(scan);
-    if (keycode >= f1 && keycode <= f10) return extended(59 + (keycode - f1));
+    if (const int scan = cursorScanCode(keycode); scan != 0) return extendedKey(static_cast<std::uint8_t>(scan));
+    if (keycode >= f1 && keycode <= f10) return extendedKey(static_cast<std::uint8_t>(scanF1 + (keycode - f1)));
     return {};
 }
 

@@ -11,18 +11,33 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace platform {
 
-// Scan codes delivered after a 0 byte.
+// The PC scan codes of the extended keys, delivered after a 0 byte as the
+// keyboard BIOS gives them: every backend and the replay script use these.
+constexpr std::uint8_t scanBackTab = 15;  // Shift+Tab
+constexpr std::uint8_t scanF1 = 59;       // F1 to F10 are 59 to 68
+constexpr std::uint8_t scanF10 = 68;
+constexpr std::uint8_t scanHome = 71;
 constexpr std::uint8_t scanUp = 72;
-constexpr std::uint8_t scanDown = 80;
+constexpr std::uint8_t scanPageUp = 73;
 constexpr std::uint8_t scanLeft = 75;
 constexpr std::uint8_t scanRight = 77;
+constexpr std::uint8_t scanEnd = 79;
+constexpr std::uint8_t scanDown = 80;
+constexpr std::uint8_t scanPageDown = 81;
+constexpr std::uint8_t scanInsert = 82;
+constexpr std::uint8_t scanDelete = 83;
 
+constexpr std::uint8_t keyBackspace = 8;
+constexpr std::uint8_t keyTab = 9;
 constexpr std::uint8_t keyEnter = 13;
 constexpr std::uint8_t keyEscape = 27;
-constexpr std::uint8_t keyBackspace = 8;
+
+// The two bytes of an extended key: 0, then its scan code.
+inline std::string extendedKey(std::uint8_t scanCode) { return std::string{'\0', static_cast<char>(scanCode)}; }
 
 // The next byte of the queue, waiting while it is empty.
 std::uint8_t ReadKey();

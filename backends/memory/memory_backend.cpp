@@ -1,13 +1,10 @@
 #include "backends/memory/memory_backend.h"
+#include "backends/memory/script.h"
 
 #include <algorithm>
-#include <charconv>
 #include <deque>
-#include <sstream>
-#include <system_error>
 
 #include "gfx/canvas.h"
-#include "gfx/cp437.h"
 #include "machine/backend.h"
 #include "machine/click_release.h"
 #include "machine/keyboard.h"
@@ -17,18 +14,6 @@
 namespace platform::memory {
 
 namespace {
-
-struct Command {
-    enum Kind { keys, move, press, release, click, wait, shot } kind;
-    std::string bytes;  // keys
-    int x = 0, y = 0;   // move, click
-    int button = 0;     // press, release: 0 left, 1 right, 2 middle
-    int ms = 0;         // wait
-    std::string name;   // shot
-    // The script's time of the line: the sum of the waits before it (for a
-    // wait, its end), counted from the clock when the script was appended.
-    std::uint64_t at = 0;
-};
 
 // A program that keeps testing for keys after the script has run out is
 // ended once this much virtual time has passed, or after this many tests.
@@ -74,48 +59,6 @@ void takeShot(const std::string& name) {
 [[noreturn]] void scriptRanOut() {
     takeShot("final");
     throw ProgramExit{3};
-}
-
-int buttonNumber(const std::string& word) {
-    if (word.empty() || word == "left") return 0;
-    if (word == "right") return 1;
-    if (word == "middle") return 2;
-    return -1;
-}
-
-// The bytes a key name stands for, or an empty text when it is not a key name.
-std::string keyBytes(const std::string& name) {
-    static const std::map<std::string, std::string> named{
-        {"ESC", "\x1B"}, {"ENTER", "\r"}, {"TAB", "\t"}, {"BS", "\b"},
-        {"UP", std::string("\0\x48", 2)}, {"DOWN", std::string("\0\x50", 2)},
-        {"LEFT", std::string("\0\x4B", 2)}, {"RIGHT", std::string("\0\x4D", 2)},
-        {"HOME", std::string("\0\x47", 2)}, {"END", std::string("\0\x4F", 2)},
-        {"PGUP", std::string("\0\x49", 2)}, {"PGDN", std::string("\0\x51", 2)},
-        {"INS", std::string("\0\x52", 2)}, {"DEL", std::string("\0\x53", 2)},
-    };
-    if (auto it = named.find(name); it != named.end()) return it->second;
-    if (name.size() >= 2 && name[0] == 'F') {
-        const int n = std::atoi(name.c_str() + 1);
-        if (n >= 1 && n <= 10 && name == "F" + std::to_string(n)) return std::string{'\0', static_cast<char>(58 + n)};
-    }
-    if (name.size() >= 2 && name[0] == '#') {
-        const std::string digits = name.substr(1);
-        if (digits.find_first_not_of("0123456789") == std::string::npos && digits.size() <= 3) {
-            const int n = std::stoi(digits);
-            if (n <= 255) return std::string(1, static_cast<char>(n));
-        }
-        return {};
-    }
-    const std::string bytes = utf8ToCp437(name);
-    if (bytes.size() == 1) return bytes;
-    return {};
-}
-
-// A whole number in decimal, with an optional minus sign, and nothing else.
-bool parseInt(const std::string& word, int& value) {
-    const char* end = word.data() + word.size();
-    const auto [stop, error] = std::from_chars(word.data(), end, value);
-    return error == std::errc() && stop == end;
 }
 
 // A press or a click is meant for the menu; moves and releases may come at any time.
@@ -214,67 +157,8 @@ void reset(const Options& options) {
 }
 
 bool appendScript(const std::string& text, std::string& error) {
-    std::deque<Command> parsed;
-    std::uint64_t time = std::max(machine().scriptEnd, machine().clock);
-    std::istringstream lines(text);
-    std::string line;
-    int number = 0;
-    while (std::getline(lines, line)) {
-        ++number;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        const auto first = line.find_first_not_of(" \t");
-        if (first == std::string::npos || line[first] == '#') continue;
-        std::istringstream words(line.substr(first));
-        std::string verb;
-        words >> verb;
-        std::vector<std::string> args;
-        for (std::string w; words >> w;) args.push_back(w);
-        auto fail = [&](const std::string& why) {
-            error = "line " + std::to_string(number) + ": " + why + ": " + line;
-            return false;
-        };
-        Command c{};
-        if (verb == "key") {
-            if (args.empty()) return fail("key needs at least one key name");
-            c.kind = Command::keys;
-            for (const auto& a : args) {
-                const std::string b = keyBytes(a);
-                if (b.empty()) return fail("unknown key name '" + a + "'");
-                c.bytes += b;
-            }
-        } else if (verb == "type") {
-            c.kind = Command::keys;
-            const auto start = line.find("type", first) + 4;
-            std::string rest = start < line.size() ? line.substr(start + 1) : std::string();
-            c.bytes = utf8ToCp437(rest);
-            if (c.bytes.empty()) return fail("type needs text");
-        } else if (verb == "move" || verb == "click") {
-            c.kind = verb == "move" ? Command::move : Command::click;
-            if (args.size() != 2 || !parseInt(args[0], c.x) || !parseInt(args[1], c.y))
-                return fail(verb + " needs X and Y");
-        } else if (verb == "press" || verb == "release") {
-            c.kind = verb == "press" ? Command::press : Command::release;
-            if (args.size() > 1) return fail(verb + " takes at most one button name");
-            c.button = buttonNumber(args.empty() ? std::string() : args[0]);
-            if (c.button < 0) return fail("unknown button '" + args[0] + "'");
-        } else if (verb == "wait") {
-            c.kind = Command::wait;
-            if (args.size() != 1 || !parseInt(args[0], c.ms) || c.ms < 0) return fail("wait needs milliseconds");
-        } else if (verb == "shot") {
-            c.kind = Command::shot;
-            if (args.size() != 1 || args[0].find('/') != std::string::npos || args[0] == ".." || args[0] == ".")
-                return fail("shot needs one plain name");
-            c.name = args[0];
-        } else {
-            return fail("unknown command '" + verb + "'");
-        }
-        if (c.kind == Command::wait) time += static_cast<std::uint64_t>(c.ms);
-        c.at = time;
-        parsed.push_back(std::move(c));
-    }
-    for (auto& c : parsed) machine().script.push_back(std::move(c));
-    machine().scriptEnd = time;
-    return true;
+    Machine& m = machine();
+    return parseScript(text, std::max(m.scriptEnd, m.clock), m.script, m.scriptEnd, error);
 }
 
 int pendingScriptLines() { return static_cast<int>(machine().script.size()); }
