@@ -78,10 +78,21 @@ inline void blend8(std::uint8_t* p, std::uint64_t mask, std::uint64_t ink, std::
 
 }  // namespace
 
-Canvas& canvas() {
-    static Canvas theCanvas;
-    return theCanvas;
+namespace {
+// Where the graphics interface draws now; none while no DrawingTarget lives.
+Canvas* drawingTarget = nullptr;
+}  // namespace
+
+Canvas& screenCanvas() {
+    static Canvas theScreen;
+    return theScreen;
 }
+
+Canvas& canvas() { return drawingTarget != nullptr ? *drawingTarget : screenCanvas(); }
+
+DrawingTarget::DrawingTarget(Canvas& target) : previous_(drawingTarget) { drawingTarget = &target; }
+
+DrawingTarget::~DrawingTarget() { drawingTarget = previous_; }
 
 void Canvas::reset() {
     pixels_.fill(Black);

@@ -20,7 +20,7 @@ public:
     using Pixels = std::array<std::uint8_t, screenWidth * screenHeight>;
 
     // Black screen, whole-screen viewport, white, solid one-pixel lines,
-    // left/top text at size 1, fill white.
+    // left/top text at size 1, fill white: as a new canvas starts.
     void reset();
 
     const Pixels& pixels() const { return pixels_; }
@@ -67,7 +67,27 @@ private:
     std::uint64_t generation_ = 0;
 };
 
-// The one picture of the machine.
+// The one picture of the machine: what the backends present and the
+// in-memory machine's shots capture.
+Canvas& screenCanvas();
+
+// The canvas the graphics interface (graphics.h) draws into and reads from:
+// the screen's, unless a DrawingTarget says otherwise.
 Canvas& canvas();
+
+// While it lives, the graphics interface draws into `target` instead of the
+// canvas it drew into before, which comes back when it ends; targets nest.
+// So a tool has the screens draw several pictures, one canvas each, while
+// the screen keeps its own. One thread draws.
+class DrawingTarget {
+public:
+    explicit DrawingTarget(Canvas& target);
+    ~DrawingTarget();
+    DrawingTarget(const DrawingTarget&) = delete;
+    DrawingTarget& operator=(const DrawingTarget&) = delete;
+
+private:
+    Canvas* previous_;
+};
 
 }  // namespace platform

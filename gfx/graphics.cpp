@@ -11,7 +11,7 @@ std::string displayError;
 }  // namespace
 
 void InitGraph() {
-    canvas().reset();
+    screenCanvas().reset();
     displayError.clear();
     lastResult = backend::openDisplay(displayError) ? grOk : grNotDetected;
     if (lastResult == grOk) displayError.clear();

@@ -6,7 +6,9 @@
 // fill, line and text settings and draw. All coordinates after SetViewPort are
 // relative to the viewport's top-left corner, and nothing is ever drawn
 // outside the viewport. CloseGraph() ends the mode. Nothing here touches SDL;
-// the backend linked into the program presents the picture.
+// the backend linked into the program presents the picture. Everything draws
+// into the screen's canvas, or into another while a DrawingTarget (canvas.h)
+// says so.
 #pragma once
 
 #include <cstdint>
@@ -69,7 +71,8 @@ struct TextSettingsType {
 };
 
 // Opens the 640x480 16-colour mode (driver and mode detected, path unused).
-// On failure GraphResult() is non-zero; the settings start as after a reset.
+// On failure GraphResult() is non-zero; either way the screen's picture and
+// settings start as after a reset.
 void InitGraph();
 // 0 after a successful InitGraph, otherwise an error code; reading clears it.
 int GraphResult();

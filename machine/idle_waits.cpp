@@ -6,16 +6,16 @@
 namespace platform {
 
 bool IdleWaits::keyTestMayBlock(bool news) const {
-    return !news && queuedKeyCount() == 0 && lastKeyTestEmpty_ && canvas().generation() == generationAtKeyTest_;
+    return !news && queuedKeyCount() == 0 && lastKeyTestEmpty_ && screenCanvas().generation() == generationAtKeyTest_;
 }
 
 void IdleWaits::keyTestDone(bool news) {
     lastKeyTestEmpty_ = queuedKeyCount() == 0 && !news;
-    generationAtKeyTest_ = canvas().generation();
+    generationAtKeyTest_ = screenCanvas().generation();
 }
 
-bool IdleWaits::mousePollMayBlock(bool news) const { return !news && canvas().generation() == generationAtPoll_; }
+bool IdleWaits::mousePollMayBlock(bool news) const { return !news && screenCanvas().generation() == generationAtPoll_; }
 
-void IdleWaits::mousePollDone() { generationAtPoll_ = canvas().generation(); }
+void IdleWaits::mousePollDone() { generationAtPoll_ = screenCanvas().generation(); }
 
 }  // namespace platform

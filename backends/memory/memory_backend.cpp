@@ -149,7 +149,7 @@ void reset(const Options& options) {
     Machine& m = machine();
     m = Machine{};
     m.options = options;
-    canvas().reset();
+    screenCanvas().reset();
     clearKeyQueue();
     mouseDriver().install(options.mousePresent, options.mouseButtons);
     biosDataArea()[biosVideoMode] = 3;
@@ -168,7 +168,7 @@ const std::map<std::string, Frame>& shots() { return machine().shots; }
 void setDelayHandler(DelayHandler handler) { machine().delayHandler = std::move(handler); }
 
 Frame currentFrame(bool withPointer) {
-    const auto& pixels = canvas().pixels();
+    const auto& pixels = screenCanvas().pixels();
     Frame frame(pixels.begin(), pixels.end());
     if (withPointer) mouseDriver().drawPointer(frame.data());
     return frame;

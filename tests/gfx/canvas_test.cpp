@@ -429,6 +429,44 @@ TEST_F(CanvasTest, StateSaverPutsSettingsBack) {
     EXPECT_EQ(t.horiz, LeftText);
 }
 
+// While a drawing target lives every operation draws into, reads from and
+// sets the state of that canvas; the screen keeps its picture and settings,
+// and the one before comes back when a target ends.
+TEST_F(CanvasTest, DrawingTargetTakesEverythingUntilItEnds) {
+    SetColor(Red);
+    SetViewPort(10, 10, 99, 99, true);
+    Canvas first;
+    Canvas second;
+    {
+        const DrawingTarget onFirst(first);
+        EXPECT_EQ(&canvas(), &first);
+        EXPECT_EQ(GetColor(), White) << "a new canvas starts as after a reset";
+        SetFillStyle(SolidFill, Yellow);
+        Bar(0, 0, 9, 9);
+        {
+            const DrawingTarget onSecond(second);
+            SetColor(Blue);
+            Line(0, 0, 639, 0);
+            EXPECT_EQ(GetPixel(5, 0), Blue);
+        }
+        EXPECT_EQ(GetPixel(5, 5), Yellow);
+        EXPECT_EQ(GetPixel(5, 0), Yellow) << "the second target drew only into its own canvas";
+        std::vector<std::uint8_t> block(ImageSize(0, 0, 9, 9));
+        GetImage(0, 0, 9, 9, block.data());
+        EXPECT_EQ(block[4], Yellow);
+    }
+    EXPECT_EQ(&canvas(), &screenCanvas());
+    EXPECT_EQ(count(Black), 640 * 480) << "the screen was not drawn on";
+    EXPECT_EQ(GetColor(), Red);
+    ViewPortType vp;
+    GetViewSettings(vp);
+    EXPECT_EQ(vp.x1, 10);
+    for (int x = 0; x < 10; ++x) EXPECT_EQ(first.at(x, 9), Yellow) << x;
+    EXPECT_EQ(first.at(10, 0), Black);
+    EXPECT_EQ(second.at(639, 0), Blue);
+    EXPECT_EQ(second.at(0, 1), Black);
+}
+
 TEST_F(CanvasTest, GraphicsFailureIsReported) {
     memory::reset(memory::Options{true, 3, true});
     InitGraph();
