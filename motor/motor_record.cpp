@@ -7,8 +7,6 @@
 
 namespace motor {
 
-MotorRecord record;
-
 namespace {
 
 // The sample motor's nameplate and test readings, by field number (entry 0

@@ -127,9 +127,9 @@ void showSlipTorqueReadout(const MotorRecord& r, int entry) {
     platform::OutTextXY(3, 20, "Coppia [Nm] = " + motor::scientificText(op.torque, 10));
 }
 
-void showMechanicalCharacteristic(const MotorRecord& r) {
+void showMechanicalCharacteristic(const MotorRecord& r, ReadingCursor& cursor) {
     drawCharacteristic(r);
-    readWithCursor(r, 110, slipTorqueCentre, showSlipTorqueReadout);
+    readWithCursor(r, cursor, 110, slipTorqueCentre, showSlipTorqueReadout);
     platform::SetLineStyle(platform::SolidLn, 0, platform::NormWidth);
 }
 

@@ -6,8 +6,6 @@ namespace shell {
 
 using platform::MouseRegisters;
 
-std::uint8_t mouseKind = 0;
-
 namespace {
 
 // Screen mask and cursor mask of the arrow, row by row.

@@ -16,6 +16,7 @@
 #include "gfx/graphics.h"
 #include "machine/program_exit.h"
 #include "motor/motor_record.h"
+#include "screen_state.h"
 
 namespace form_testing {
 
@@ -99,7 +100,7 @@ ScreenRun runScreen(Screen screen, const std::string& script) {
     ScreenRun run;
     try {
         if constexpr (std::is_invocable_v<Screen, motor::MotorRecord&>)
-            screen(motor::record);
+            screen(screen_testing::record);
         else
             screen();
         run.returned = true;

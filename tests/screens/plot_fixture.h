@@ -20,6 +20,7 @@
 #include "motor/consistency_checks.h"
 #include "motor/motor_record.h"
 #include "motor/number_text.h"
+#include "screen_state.h"
 
 namespace plot_testing {
 
@@ -33,8 +34,8 @@ using motor::Real;
 // checks run, and the model is computed. A fresh machine, graphics open.
 inline void prepareMotor(Real scale = 1) {
     platform::memory::reset();
-    motor::record = motor::MotorRecord{};
-    auto& r = motor::record;
+    screen_testing::record = motor::MotorRecord{};
+    auto& r = screen_testing::record;
     motor::initSampleMotor(r);
     for (Real* field : {&r.ratedPower, &r.ratedCurrent, &r.noLoadCurrent, &r.noLoadPower, &r.reducedCurrent,
                         &r.reducedPower, &r.scCurrent, &r.scPower})
@@ -60,8 +61,8 @@ inline void prepareMotor(Real scale = 1) {
 // machine, graphics open.
 inline void prepareMotorFromTexts(const std::array<std::string, motor::fieldCount + 1>& texts) {
     platform::memory::reset();
-    motor::record = motor::MotorRecord{};
-    auto& r = motor::record;
+    screen_testing::record = motor::MotorRecord{};
+    auto& r = screen_testing::record;
     motor::initSampleMotor(r);
     for (int i = 1; i <= motor::fieldCount; ++i) {
         const auto& text = texts[static_cast<std::size_t>(i)];
@@ -84,8 +85,10 @@ bool runScreen(Screen screen, const std::string& script) {
     std::string error;
     EXPECT_TRUE(platform::memory::appendScript(script, error)) << error;
     try {
-        if constexpr (std::is_invocable_v<Screen, motor::MotorRecord&>)
-            screen(motor::record);
+        if constexpr (std::is_invocable_v<Screen, motor::MotorRecord&, screens::ReadingCursor&>)
+            screen(screen_testing::record, screen_testing::cursor);
+        else if constexpr (std::is_invocable_v<Screen, motor::MotorRecord&>)
+            screen(screen_testing::record);
         else
             screen();
     } catch (const platform::ProgramExit& e) {

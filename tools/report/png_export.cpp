@@ -39,18 +39,20 @@ namespace {
 
 struct Picture {
     const char* file;
-    void (*screen)(const motor::MotorRecord&);
+    void (*screen)(const motor::MotorRecord&, screens::ReadingCursor&);
     int constructionKeys;  // keys queued before the screen opens
 };
 
 // The circle diagram needs its seven construction keys to reach the reading
 // phase; the other screens are complete when they first wait.
 constexpr Picture pictures[] = {
-    {"results.png", screens::showResultsScreen, 0},
+    {"results.png", [](const motor::MotorRecord& r, screens::ReadingCursor&) { screens::showResultsScreen(r); }, 0},
     {"circle_diagram.png", screens::showCircleDiagram, 7},
     {"mechanical_characteristic.png", screens::showMechanicalCharacteristic, 0},
-    {"slip_pf_efficiency.png", screens::showSlipPfEfficiency, 0},
-    {"power_curves.png", screens::showPowerCurves, 0},
+    {"slip_pf_efficiency.png",
+     [](const motor::MotorRecord& r, screens::ReadingCursor&) { screens::showSlipPfEfficiency(r); }, 0},
+    {"power_curves.png", [](const motor::MotorRecord& r, screens::ReadingCursor&) { screens::showPowerCurves(r); },
+     0},
 };
 
 // The work area, (0, 0)-(469, 430): left of the menu panel, above the prompt
@@ -86,8 +88,9 @@ std::vector<std::uint8_t> framePixels(const std::uint8_t* screen, const PictureO
 
 // Runs the screen until the script runs out where it waits; true when it did.
 bool runUntilWaiting(const Picture& picture, const motor::MotorRecord& r) {
+    screens::ReadingCursor cursor;
     try {
-        picture.screen(r);
+        picture.screen(r, cursor);
     } catch (const platform::ProgramExit&) {
         return true;
     }
