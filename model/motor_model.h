@@ -51,6 +51,13 @@ Real torqueSegment(const MotorRecord& r, CirclePoint p);
 // (frequency * 60) / polePairs, in rpm.
 Real synchronousSpeed(const MotorRecord& r);
 
+// The slip at the speed computed for rated current (ratedSpeedCalc), not at
+// the nameplate speed.
+Real ratedSlip(const MotorRecord& r);
+// The slip at the maximum-torque point (entry 90): the height between the two
+// lines over the height above the torque line, both from the no-load point.
+Real maxTorqueSlip(const MotorRecord& r);
+
 struct OperatingPoint {
     Real current = 0;      // A
     Real powerFactor = 0;  // cos phi

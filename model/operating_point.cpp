@@ -16,6 +16,16 @@ Real torqueSegment(const MotorRecord& r, CirclePoint p) { return p.y - torqueLin
 
 Real synchronousSpeed(const MotorRecord& r) { return (r.frequency * 60) / r.polePairs; }
 
+Real ratedSlip(const MotorRecord& r) {
+    return ((60 * r.frequency) - (r.polePairs * r.ratedSpeedCalc)) / (60 * r.frequency);
+}
+
+Real maxTorqueSlip(const MotorRecord& r) {
+    const CirclePoint top = r.circlePoints[maxTorqueEntry];
+    return (((top.x - r.x0) * r.powerLineSlope) - ((top.x - r.x0) * r.torqueLineSlope)) /
+           ((top.y - r.y0) - ((top.x - r.x0) * r.torqueLineSlope));
+}
+
 OperatingPoint evaluateOperatingPointExceptPowerFactor(const MotorRecord& r, int entry) {
     assert(entry >= noLoadEntry && entry <= shortCircuitEntry && "only the motor region is evaluated");
     const CirclePoint p = r.circlePoints[entry];

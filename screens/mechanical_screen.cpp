@@ -75,11 +75,8 @@ void drawCharacteristic(const MotorRecord& r) {
         previous = op;
     }
 
-    // Slip at the speed computed for rated current, not at the nameplate speed.
-    const Real ratedSlip = ((60 * r.frequency) - (r.polePairs * r.ratedSpeedCalc)) / (60 * r.frequency);
-    const auto& top = r.circlePoints[model::maxTorqueEntry];
-    const Real maxTorqueSlip = (((top.x - r.x0) * r.powerLineSlope) - ((top.x - r.x0) * r.torqueLineSlope)) /
-                               ((top.y - r.y0) - ((top.x - r.x0) * r.torqueLineSlope));
+    const Real ratedSlip = model::ratedSlip(r);
+    const Real maxTorqueSlip = model::maxTorqueSlip(r);
 
     platform::SetColor(platform::Black);
     platform::SetLineStyle(platform::DottedLn, 0, platform::NormWidth);

@@ -95,6 +95,16 @@ TEST(SampleMotor, CircleDiagramFigures) {
     EXPECT_FIVE_DIGITS(r.maxTorque, 81.841);
 }
 
+// The slips the mechanical characteristic marks are those of the operating
+// points at the rated and maximum-torque entries, each by its own formula.
+TEST(SampleMotor, RatedAndMaximumTorqueSlips) {
+    const MotorRecord r = computedSample();
+    EXPECT_FIVE_DIGITS(model::ratedSlip(r), 0.043415);
+    EXPECT_FIVE_DIGITS(model::maxTorqueSlip(r), 0.25830);
+    EXPECT_NEAR(model::ratedSlip(r), model::evaluateOperatingPoint(r, model::ratedEntry).slip, 1e-12);
+    EXPECT_NEAR(model::maxTorqueSlip(r), model::evaluateOperatingPoint(r, model::maxTorqueEntry).slip, 1e-12);
+}
+
 TEST(SampleMotor, CirclePointTable) {
     const MotorRecord r = computedSample();
     struct Entry {
