@@ -39,7 +39,7 @@ bool tryComputeEquivalentCircuit(MotorRecord& r) {
     r.scVoltageRated = seriesImpedance * 1.732 * r.ratedCurrent;
     r.startCurrent = g.quotient(r.ratedVoltage, seriesImpedance * 1.732);
     r.scPf = g.quotient(r.seriesResistance, seriesImpedance);
-    r.effEstimate = g.quotient(r.ratedPower, (((r.ratedPower + r.ironLosses) + r.mechLosses) + r.copperLosses) / 0.995);
+    r.effEstimate = g.quotient(r.ratedPower, motor::effEstimateDivisor(r));
 
     r.phi0 = std::atan(g.quotient(g.root(1 - r.noLoadPf * r.noLoadPf), r.noLoadPf));
     r.phiSc = std::atan(g.quotient(g.root(1 - r.scPf * r.scPf), r.scPf));

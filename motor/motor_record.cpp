@@ -31,6 +31,10 @@ void initSampleMotor(MotorRecord& r) {
     }
 }
 
+Real effEstimateDivisor(const MotorRecord& r) {
+    return (((r.ratedPower + r.ironLosses) + r.mechLosses) + r.copperLosses) / 0.995;
+}
+
 bool isTextField(int field) { return inputField(field).kind == FieldKind::text; }
 
 Real& numericField(MotorRecord& r, int field) {

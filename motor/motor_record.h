@@ -106,6 +106,12 @@ struct MotorRecord {
 // fieldText nor dataValid.
 void initSampleMotor(MotorRecord& r);
 
+// The divisor of the efficiency estimate, effEstimate = ratedPower / divisor:
+// the rated power and the iron, mechanical and copper losses, over 0.995. The
+// model computes the estimate; the archive works it out anew from the record
+// for the filler it writes.
+Real effEstimateDivisor(const MotorRecord& r);
+
 // Fields 7, 8 and 9 are texts; all others are numbers (motor/record_fields.h).
 bool isTextField(int field);
 
