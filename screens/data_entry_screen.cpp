@@ -39,11 +39,6 @@ const Heading heading[] = {
 // stands at y = 182 while its value stands at 180.
 int labelRow(int field) { return field == 10 ? 182 : fieldRow[static_cast<std::size_t>(field)]; }
 
-// x of a number's text and of a plain text: a formatted number starts with a
-// blank, so both put their first visible character in the same column.
-constexpr int numberX = 202;
-constexpr int textX = 210;
-
 // Where the typed characters stand in the prompt strip, after "NUOVO VALORE :".
 constexpr int inputX = 115;
 constexpr int inputY = 35;
