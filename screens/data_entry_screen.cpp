@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <cassert>
-#include <limits>
 #include <string>
 
 #include "gfx/graphics.h"
 #include "machine/keyboard.h"
-#include "model/motor_model.h"
+#include "model/field_texts.h"
 #include "motor/consistency_checks.h"
 #include "motor/motor_record.h"
 #include "motor/number_text.h"
@@ -84,31 +83,8 @@ void drawForm(MotorRecord& record) {
     SetTextStyle(DefaultFont, HorizDir, 1);
     for (int f = 1; f <= fieldCount; ++f) OutTextXY(2, labelRow(f), inputField(f).label);
 
-    for (int f = 1; f <= fieldCount; ++f) {
-        if (isTextField(f)) {
-            OutTextXY(textX, fieldRow[f], textField(record, f));
-            record.fieldText[f] = textField(record, f);
-        } else {
-            record.fieldText[0] = scientificText(numericField(record, f), 10);
-            OutTextXY(numberX, fieldRow[f], record.fieldText[0]);
-            record.fieldText[f] = record.fieldText[0];
-        }
-    }
-}
-
-// Every field text back into the record, all at once.
-void storeFieldTexts(MotorRecord& record) {
-    for (int f = 1; f <= fieldCount; ++f) {
-        if (isTextField(f)) {
-            textField(record, f) = record.fieldText[f];
-        } else if (!parseNumber(record.fieldText[f], numericField(record, f))) {
-            // Only a field that held no finite number when the form opened
-            // (never one typed here or read from an archive) shows a text that
-            // does not read back; it stays unusable so that the checks refuse
-            // it with code 13 rather than letting an old value pass.
-            numericField(record, f) = std::numeric_limits<Real>::quiet_NaN();
-        }
-    }
+    model::makeFieldTexts(record);
+    for (int f = 1; f <= fieldCount; ++f) OutTextXY(fieldTextX(f), fieldRow[f], record.fieldText[f]);
 }
 
 // Blinks the two warning lines in the prompt strip until a key is waiting;
@@ -127,12 +103,7 @@ void blinkWarning(const WarningLines& lines) {
 }
 
 void leaveForm(MotorRecord& record) {
-    storeFieldTexts(record);
-    checkMotorData(record);
-    // The model may still find the data impossible to compute; it then leaves
-    // dataValid 0 and errorCode 13, which is warned like a failed rule.
-    if (record.dataValid == 1) model::computeMotorModel(record);
-    if (record.dataValid == 1) return;
+    if (model::leaveWithFieldTexts(record)) return;
     refusalTone();
     blinkWarning(warningFor(record.errorCode));
 }
