@@ -38,14 +38,8 @@ const Heading heading[] = {
 // stands at y = 182 while its value stands at 180.
 int labelRow(int field) { return field == 10 ? 182 : fieldRow[static_cast<std::size_t>(field)]; }
 
-// Where the typed characters stand in the prompt strip, after "NUOVO VALORE :".
-constexpr int inputX = 115;
-constexpr int inputY = 35;
-constexpr int inputSpacing = 10;
+// Characters a new value may have.
 constexpr int maxInputLength = 30;
-
-// Code page 437 full block: strings of it blank a value or the typed input.
-constexpr char fullBlock = '\xDB';
 
 // One key as the form reads it: an ordinary byte, or an extended key, whose
 // 0 and scan code arrive together and are read together. Only an extended
@@ -122,49 +116,57 @@ void drawFieldFrame(int colour, int field) {
     SetColor(Black);
 }
 
-void editField(MotorRecord& record, std::uint8_t first, int field) {
-    assert(field >= 1 && field <= fieldCount && "editField: no such field");
-    if (first < 33 || first > 125) return;
+namespace {
 
+// Reads a new value in the prompt strip, from its first byte `first`, and
+// returns it once the line is blanked again. Every byte but Enter and
+// Backspace is taken as a character; Backspace takes back the last one and
+// its glyph. Extended keys other than the arrows mean nothing here. Enter or
+// an arrow ends the edit; after the 30th character the next key ends it
+// whatever it is, and is dropped.
+std::string readFieldInput(std::uint8_t first) {
     usePromptStrip();
     SetColor(White);
     SetTextStyle(DefaultFont, HorizDir, 1);
     SetTextJustify(LeftText, TopText);
-    std::string text;
+    TypedLine typed;
     Key k{false, first};
-    // Every byte but Enter and Backspace is taken as a character; Backspace
-    // takes back the last one and its glyph. Extended keys other than the
-    // arrows mean nothing here. After the 30th character the next key ends
-    // the edit whatever it is, and is dropped.
     for (;;) {
         if (k.extended) {
             // an extended key other than an arrow: nothing
         } else if (k.code == keyBackspace) {
-            if (!text.empty()) {
-                text.pop_back();
-                SetColor(Blue);
-                OutTextXY(inputX + inputSpacing * static_cast<int>(text.size()), inputY, std::string(1, fullBlock));
-                SetColor(White);
-            }
+            typed.takeBack();
         } else {
-            OutTextXY(inputX + inputSpacing * static_cast<int>(text.size()), inputY,
-                      std::string(1, static_cast<char>(k.code)));
-            text += static_cast<char>(k.code);
+            typed.add(k.code);
         }
         k = readFormKey();
-        if (endsEdit(k) || static_cast<int>(text.size()) >= maxInputLength) break;
+        if (endsEdit(k) || static_cast<int>(typed.text().size()) >= maxInputLength) break;
     }
     SetColor(Blue);
-    OutTextXY(inputX, inputY, std::string(38, fullBlock));
+    OutTextXY(TypedLine::inputX, TypedLine::inputY, std::string(38, fullBlock));
+    return typed.text();
+}
 
+// `text` at x on the field's row of the work area, over what stood there,
+// with the field's red frame; the work area stays the viewport.
+void showFieldText(int field, int x, const std::string& text) {
     const int y = fieldRow[field];
+    useWorkArea();
+    SetColor(Cyan);
+    OutTextXY(x, y, std::string(31, fullBlock));
+    SetColor(Black);
+    OutTextXY(x, y, text);
+    drawFieldFrame(Red, field);
+}
+
+}  // namespace
+
+void editField(MotorRecord& record, std::uint8_t first, int field) {
+    assert(field >= 1 && field <= fieldCount && "editField: no such field");
+    if (first < 33 || first > 125) return;
+    std::string text = readFieldInput(first);
     if (isTextField(field)) {
-        useWorkArea();
-        SetColor(Cyan);
-        OutTextXY(textX, y, std::string(31, fullBlock));
-        SetColor(Black);
-        OutTextXY(textX, y, text);
-        drawFieldFrame(Red, field);
+        showFieldText(field, textX, text);
         record.fieldText[field] = text;
         return;
     }
@@ -172,13 +174,8 @@ void editField(MotorRecord& record, std::uint8_t first, int field) {
     std::replace(text.begin(), text.end(), ',', '.');
     Real value = 0;
     if (parseNumber(text, value) && value > 0) {
-        useWorkArea();
-        SetColor(Cyan);
-        OutTextXY(numberX, y, std::string(31, fullBlock));
-        SetColor(Black);
         record.fieldText[field] = scientificText(value, 10);
-        OutTextXY(numberX, y, record.fieldText[field]);
-        drawFieldFrame(Red, field);
+        showFieldText(field, numberX, record.fieldText[field]);
     } else {
         refusalTone();
         useWorkArea();

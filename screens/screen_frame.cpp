@@ -37,6 +37,20 @@ void drawPromptStrip(const std::array<std::string, 3>& lines) {
         if (!lines[i].empty()) OutTextXY(2, promptRow[i], lines[i]);
 }
 
+void TypedLine::add(std::uint8_t byte) {
+    OutTextXY(inputX + spacing * static_cast<int>(text_.size()), inputY, std::string(1, static_cast<char>(byte)));
+    text_ += static_cast<char>(byte);
+}
+
+void TypedLine::takeBack() {
+    if (text_.empty()) return;
+    text_.pop_back();
+    const int colour = GetColor();
+    SetColor(Blue);
+    OutTextXY(inputX + spacing * static_cast<int>(text_.size()), inputY, std::string(1, fullBlock));
+    SetColor(colour);
+}
+
 void refusalTone() {
     Sound(toneHz);
     Delay(refusalToneMs);
