@@ -77,19 +77,20 @@ void GetImage(int x1, int y1, int x2, int y2, void* bitmap) { canvas().getImage(
 void PutImage(int x, int y, const void* bitmap, int /*op*/) { canvas().putImage(x, y, bitmap); }
 
 GraphicsStateSaver::GraphicsStateSaver(Fill fill)
-    : viewPort_(canvas().viewPort),
-      colour_(canvas().colour),
-      fillColour_(canvas().fillColour),
+    : canvas_(canvas()),
+      viewPort_(canvas_.viewPort),
+      colour_(canvas_.colour),
+      fillColour_(canvas_.fillColour),
       fill_(fill),
-      line_(canvas().lineSettings),
-      text_(canvas().textSettings) {}
+      line_(canvas_.lineSettings),
+      text_(canvas_.textSettings) {}
 
 GraphicsStateSaver::~GraphicsStateSaver() {
-    canvas().viewPort = viewPort_;
-    canvas().colour = colour_;
-    if (fill_ == Fill::restore) canvas().fillColour = fillColour_;
-    canvas().lineSettings = line_;
-    canvas().textSettings = text_;
+    canvas_.viewPort = viewPort_;
+    canvas_.colour = colour_;
+    if (fill_ == Fill::restore) canvas_.fillColour = fillColour_;
+    canvas_.lineSettings = line_;
+    canvas_.textSettings = text_;
 }
 
 }  // namespace platform

@@ -132,9 +132,11 @@ void GetImage(int x1, int y1, int x2, int y2, void* bitmap);
 constexpr int NormalPut = 0;
 void PutImage(int x, int y, const void* bitmap, int op);
 
-// Saves viewport, colours, line and text settings on construction and puts
-// them back when it goes out of scope; the fill colour too unless told to
-// leave it as the drawing left it.
+class Canvas;
+
+// Saves viewport, colours, line and text settings of the canvas drawn into on
+// construction and puts them back into that canvas when it goes out of scope;
+// the fill colour too unless told to leave it as the drawing left it.
 class GraphicsStateSaver {
 public:
     enum class Fill { restore, keep };
@@ -144,6 +146,7 @@ public:
     GraphicsStateSaver& operator=(const GraphicsStateSaver&) = delete;
 
 private:
+    Canvas& canvas_;
     ViewPortType viewPort_;
     int colour_;
     int fillColour_;
