@@ -61,44 +61,54 @@ void sectionHeading(Flow& flow, const std::string& title, double following) {
 
 // ---------------------------------------------------------------- heading
 
+// Texts from outside are cut to the characters their room holds at the width
+// of an average capital letter, 0.75 of the size: lower-case text takes less.
+std::size_t charactersFor(double room, double size) {
+    return static_cast<std::size_t>(room / (0.75 * size / pointsPerMm));
+}
+
 // A label with a line to write on from `x` to `right`, and the value on it.
 void fieldLine(Page& page, double x, double right, double baseline, const char* label, double labelWidth,
-               const std::string& value, std::size_t characters) {
+               const std::string& value) {
     Text l = text({x, baseline}, label, 9);
     l.colour = labelGrey;
     page.add(l);
     page.add(Line{{x + labelWidth, baseline + 0.8}, {right, baseline + 0.8}, Stroke{0.2, {120, 120, 120}}});
-    if (!value.empty()) page.add(text({x + labelWidth + 1, baseline}, cutText(cleanText(value), characters), 10));
+    constexpr double size = 10;
+    const std::size_t characters = charactersFor(right - (x + labelWidth + 1), size);
+    if (!value.empty()) page.add(text({x + labelWidth + 1, baseline}, cutText(cleanText(value), characters), size));
 }
 
-// A label and its value in bold, side by side.
-void pair(Page& page, double x, double baseline, const char* label, const std::string& value, double labelWidth) {
-    Text l = text({x, baseline}, label, 8.5);
+// A small label and under it its value, in bold, in a column of `width` mm.
+void labelled(Page& page, double x, double y, double width, const char* label, const std::string& value) {
+    Text l = text({x, y}, label, 8);
     l.colour = labelGrey;
     page.add(l);
-    page.add(text({x + labelWidth, baseline}, value.empty() ? "\u2014" : value, 9.5, Anchor::start, Weight::bold));
+    constexpr double size = 9.5;
+    const std::string shown = value.empty() ? "\u2014" : cutText(value, charactersFor(width, size));
+    page.add(text({x, y + 4.5}, shown, size, Anchor::start, Weight::bold));
 }
 
 void addHeading(Flow& flow, const MotorRecord& r, const Heading& h) {
     const Box& a = flow.area();
-    Page& page = flow.place(74);
+    Page& page = flow.place(80);
     const double y = flow.y();
-    fieldLine(page, a.left, a.right(), y + 6, "Scuola", 17, h.school, 70);
-    fieldLine(page, a.left, a.left + 80, y + 14, "Classe", 17, h.className, 28);
-    fieldLine(page, a.left + 90, a.right(), y + 14, "Data", 12, h.date, 32);
-    fieldLine(page, a.left, a.right(), y + 22, "Studente", 17, h.student, 70);
+    fieldLine(page, a.left, a.right(), y + 6, "Scuola", 17, h.school);
+    fieldLine(page, a.left, a.left + 80, y + 14, "Classe", 17, h.className);
+    fieldLine(page, a.left + 90, a.right(), y + 14, "Data", 12, h.date);
+    fieldLine(page, a.left, a.right(), y + 22, "Studente", 17, h.student);
 
     const double middle = a.left + a.width / 2;
     page.add(text({middle, y + 37}, "Rilievo delle caratteristiche", 16, Anchor::middle, Weight::bold));
     page.add(text({middle, y + 45}, "del motore asincrono trifase", 16, Anchor::middle, Weight::bold));
 
-    // The texts of the form hold at most 30 characters; an archive may hold more.
-    pair(page, a.left, y + 56, "archivio", cutText(cleanText(h.archive), 30), 24);
-    pair(page, middle, y + 56, "costruttore", cutText(fromRecord(r.manufacturer), 30), 30);
-    pair(page, a.left, y + 62, "matricola", cutText(fromRecord(r.serialNumber), 30), 24);
-    pair(page, middle, y + 62, "precedente verifica", cutText(fromRecord(r.lastTestDate), 30), 30);
-    page.add(Line{{a.left, y + 67}, {a.right(), y + 67}, Stroke{0.4}});
-    flow.advance(74);
+    const double column = a.width / 2 - 3;
+    labelled(page, a.left, y + 54, column, "archivio", cleanText(h.archive));
+    labelled(page, middle, y + 54, column, "costruttore", fromRecord(r.manufacturer));
+    labelled(page, a.left, y + 64, column, "matricola", fromRecord(r.serialNumber));
+    labelled(page, middle, y + 64, column, "precedente verifica", fromRecord(r.lastTestDate));
+    page.add(Line{{a.left, y + 73}, {a.right(), y + 73}, Stroke{0.4}});
+    flow.advance(80);
 }
 
 // ------------------------------------------------------ nameplate and tests
@@ -238,7 +248,7 @@ std::vector<Step> methodSteps(const MotorRecord& r, double amperesPerCm) {
           {"Xcc = \u221A[(Vcc,n / (1,732\u00B7I\u2099))\u00B2 \u2212 Rcc\u00B2]",
            "= \u221A[(" + n(s.scVoltageRef) + " / (1,732\u00B7" + In + "))\u00B2 \u2212 " + n(s.seriesResistanceMeas) +
                "\u00B2] = " + n(r.seriesReactance) + " \u03A9"}}},
-        {"3.7 Resistenza alla temperatura convenzionale \u03B8\u1D63, perdite nel rame, tensione di cortocircuito",
+        {"3.7 Resistenza a \u03B8\u1D63, perdite nel rame e tensione di cortocircuito",
          {{"R = Rcc\u00B7(235 + \u03B8\u1D63) / (235 + \u03B8\u2098)",
            "= " + n(s.seriesResistanceMeas) + "\u00B7(235 + " + m(r.referenceTemp) + ") / (235 + " + m(r.measureTemp) +
                ") = " + n(r.seriesResistance) + " \u03A9"},
@@ -536,7 +546,7 @@ Document buildLabReport(const MotorRecord& r, const Heading& heading) {
     assert(hasCheckedData(r) && "the report describes checked data only");
     Document doc;
     doc.title = reportTitle;
-    if (!heading.archive.empty()) doc.title += " \u2014 " + cutText(cleanText(heading.archive), 30);
+    if (!heading.archive.empty()) doc.title += " \u2014 " + cleanText(heading.archive);
     Flow flow(doc);
     addHeading(flow, r, heading);
     addNameplate(flow, r);

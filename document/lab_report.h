@@ -23,9 +23,11 @@
 
 namespace document {
 
-// What heads the first page. Texts are UTF-8 (cleaned of anything that is not
-// text, and cut to the room they have); an empty field leaves a line to write
-// on.
+// What heads the first page. Texts are UTF-8, cleaned of anything that is not
+// text and cut, with "…", to the characters their room holds at the width of
+// a capital letter (the school and the student some 60, the class and the date
+// some 25, the archive's name, like the record's texts, some 30); an empty
+// field leaves a line to write on.
 struct Heading {
     std::string school;     // "Scuola"
     std::string className;  // "Classe"

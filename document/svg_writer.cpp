@@ -1,5 +1,6 @@
 #include "document/svg_writer.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <type_traits>
@@ -131,7 +132,9 @@ std::vector<std::string> svgPages(const Document& doc) {
 
 std::string svgPagePath(const std::string& path, int page) {
     const std::string suffix = ".svg";
-    const bool named = path.size() >= suffix.size() && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0;
+    bool named = path.size() >= suffix.size();
+    for (std::size_t i = 0; named && i < suffix.size(); ++i)
+        named = std::tolower(static_cast<unsigned char>(path[path.size() - suffix.size() + i])) == suffix[i];
     const std::string stem = named ? path.substr(0, path.size() - suffix.size()) : path;
     return stem + "-" + std::to_string(page) + suffix;
 }

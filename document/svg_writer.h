@@ -15,8 +15,8 @@ namespace document {
 std::vector<std::string> svgPages(const Document& doc);
 
 // The file of page `page` (from 1) for the name given: "relazione.svg" gives
-// "relazione-1.svg", "relazione-2.svg", ...; a name without ".svg" gets the
-// number and ".svg" added.
+// "relazione-1.svg", "relazione-2.svg", ... (".SVG" alike); a name without
+// ".svg" gets the number and ".svg" added.
 std::string svgPagePath(const std::string& path, int page);
 
 // Writes every page to svgPagePath(path, n), each whole or not at all, and
