@@ -33,15 +33,19 @@ void addLabReportOptions(CLI::App& app, LabReportOptions& options) {
         "FILE.svg for one SVG file a page (FILE-1.svg, FILE-2.svg, ...); prints the files written, one a line; "
         "exit 5 when a file cannot be written");
     if (CLI::Option* png = app.get_option_no_throw("--png")) relazione->excludes(png);
-    const std::pair<const char*, std::string*> fields[] = {
-        {"--scuola", &options.heading.school},
-        {"--classe", &options.heading.className},
-        {"--studente", &options.heading.student},
-        {"--data", &options.heading.date}};
-    for (const auto& [name, target] : fields) {
-        app.add_option(name, *target, std::string("with --relazione: the heading's ") + (name + 2) +
-                                          " (left blank to write on when not given)")
-            ->check(CLI::Validator(printableText, "TEXT"))
+    const struct {
+        const char* name;
+        const char* meaning;
+        std::string* target;
+    } fields[] = {{"--scuola", "school", &options.heading.school},
+                  {"--classe", "class", &options.heading.className},
+                  {"--studente", "student", &options.heading.student},
+                  {"--data", "date", &options.heading.date}};
+    for (const auto& field : fields) {
+        app.add_option(field.name, *field.target,
+                       std::string("with --relazione: the ") + field.meaning +
+                           " in the heading, UTF-8 (without it, a line to write on)")
+            ->check(CLI::Validator(printableText, ""))
             ->needs(relazione);
     }
 }
