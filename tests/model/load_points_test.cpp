@@ -11,6 +11,7 @@
 #include "motor/consistency_checks.h"
 #include "motor/number_text.h"
 #include "motor/result_rows.h"
+#include "support/motors.h"
 
 namespace {
 
@@ -18,30 +19,7 @@ using model::MotorRecord;
 using model::OperatingPoint;
 using model::Real;
 
-struct Motor {
-    const char* name;
-    void (*fill)(MotorRecord&);
-};
-
-void sample(MotorRecord& r) { motor::initSampleMotor(r); }
-
-// A four-pole 30 kW motor at 400 V (as in the golden pictures).
-void fourPole(MotorRecord& r) {
-    motor::initSampleMotor(r);
-    r.ratedPower = 30000, r.ratedVoltage = 400, r.ratedCurrent = 55, r.polePairs = 2, r.ratedSpeed = 1470;
-    r.noLoadCurrent = 18, r.noLoadPower = 1100, r.reducedVoltage = 250, r.reducedCurrent = 10.5;
-    r.reducedPower = 600, r.scVoltage = 85, r.scCurrent = 55, r.scPower = 2600, r.statorResistance = 0.1;
-    r.measureTemp = 20;
-}
-
-// A six-pole 2.2 kW motor at 460 V, 60 Hz, referred to 115 degrees.
-void sixPole(MotorRecord& r) {
-    motor::initSampleMotor(r);
-    r.ratedPower = 2200, r.ratedVoltage = 460, r.ratedCurrent = 4.2, r.frequency = 60, r.polePairs = 3;
-    r.ratedSpeed = 1150, r.noLoadCurrent = 2.6, r.noLoadPower = 180, r.reducedVoltage = 300;
-    r.reducedCurrent = 1.5, r.reducedPower = 110, r.scVoltage = 110, r.scCurrent = 4.2, r.scPower = 420;
-    r.statorResistance = 3.1, r.measureTemp = 22, r.referenceTemp = 115;
-}
+using testing_support::Motor;
 
 MotorRecord computed(const Motor& m) {
     MotorRecord r;
@@ -51,8 +29,6 @@ MotorRecord computed(const Motor& m) {
     EXPECT_TRUE(model::computeMotorModel(r)) << m.name;
     return r;
 }
-
-void PrintTo(const Motor& m, std::ostream* os) { *os << m.name; }
 
 class LoadTable : public testing::TestWithParam<Motor> {};
 
@@ -141,9 +117,7 @@ TEST_P(LoadTable, PowersNoEntryReachesGiveNothing) {
     EXPECT_EQ(idle->current, model::evaluateOperatingPoint(r, model::noLoadEntry).current);
 }
 
-INSTANTIATE_TEST_SUITE_P(Motors, LoadTable,
-                         testing::Values(Motor{"sample", sample}, Motor{"fourPole", fourPole},
-                                         Motor{"sixPole", sixPole}),
+INSTANTIATE_TEST_SUITE_P(Motors, LoadTable, testing::ValuesIn(testing_support::motors),
                          [](const testing::TestParamInfo<Motor>& info) { return std::string(info.param.name); });
 
 }  // namespace
