@@ -219,6 +219,23 @@ TEST(LabReport, HeadingFieldsCleanedCutOrLeftBlank) {
     EXPECT_TRUE(dashBelow) << "no \u2014 for the archive";
 }
 
+// A motor whose locked-rotor test gives a starting current of only 2.3 times
+// rated never reaches 125 % of its rated output: the row says so.
+TEST(LabReport, ALoadTheMotorNeverGivesIsSaidSo) {
+    const auto r = prepared({"weak", [](motor::MotorRecord& m) {
+                                 motor::initSampleMotor(m);
+                                 m.scVoltage = 160, m.scPower = 2011;
+                             }});
+    const document::Document doc = document::buildLabReport(r, {});
+    const document::Page* loads = document_support::pageWith(doc, "7. Punti di funzionamento");
+    ASSERT_NE(loads, nullptr);
+    const std::vector<std::string> unreached{"125", "non raggiunto", "\u2014", "\u2014", "\u2014",
+                                             "\u2014", "\u2014", "\u2014", "\u2014"};
+    EXPECT_EQ(rowOf(*loads, "125"), unreached);
+    EXPECT_EQ(rowOf(*loads, "100").size(), 9u);
+    EXPECT_EQ(rowOf(*loads, "100").at(1), document::numberText(r.ratedOutputPower));
+}
+
 TEST(LabReport, UncheckedDataWriteNothing) {
     auto r = prepared(motors[0]);
     r.dataValid = 0;
