@@ -2,6 +2,7 @@
 // motor record and the model.
 #include "document/lab_report.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 
@@ -12,7 +13,6 @@
 #include "model/circuit_steps.h"
 #include "model/load_points.h"
 #include "model/motor_model.h"
-#include "motor/number_text.h"
 #include "motor/record_fields.h"
 #include "motor/result_rows.h"
 #include "platform/cp437.h"
@@ -181,11 +181,15 @@ struct Step {
     std::vector<std::pair<std::string, std::string>> equations;  // formula, "= numbers = result"
 };
 
-void addStep(Flow& flow, const Step& step) {
-    const double line = lineHeight(bodySize);
+double stepHeight(const Step& step) {
     double lines = 1;
     for (const auto& equation : step.equations) lines += equation.second.empty() ? 1 : 2;
-    const double height = 1.5 + lines * line + 1.5;
+    return 1.5 + lines * lineHeight(bodySize) + 1.5;
+}
+
+void addStep(Flow& flow, const Step& step) {
+    const double line = lineHeight(bodySize);
+    const double height = stepHeight(step);
     Page& page = flow.place(height);
     double baseline = flow.y() + 1.5 + line * 0.8;
     page.add(text({flow.area().left, baseline}, step.title, bodySize, Anchor::start, Weight::bold));
@@ -288,7 +292,7 @@ std::vector<Step> methodSteps(const MotorRecord& r, double amperesPerCm) {
 
 void addMethod(Flow& flow, const MotorRecord& r, double amperesPerCm) {
     const std::vector<Step> steps = methodSteps(r, amperesPerCm);
-    sectionHeading(flow, "3. Elaborazione", 20);
+    sectionHeading(flow, "3. Elaborazione", stepHeight(steps.front()));
     for (const Step& step : steps) addStep(flow, step);
     flow.advance(3);
 }
