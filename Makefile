@@ -13,15 +13,16 @@ JOBS       ?= $(shell nproc)
 # The folder `make run` starts the program in: its archives go there.
 ARCHIVES   ?= archivi
 
-# The program alone: compiler, CMake, SDL2 and libpng.
-RUN_PACKAGES  = cmake g++ make pkg-config libsdl2-dev libpng-dev
+# The program alone: compiler, CMake, SDL2 and libpng; cairo and the DejaVu
+# fonts for its documents (the lab report as PDF).
+RUN_PACKAGES  = cmake g++ make pkg-config libsdl2-dev libpng-dev libcairo2-dev fonts-dejavu-core
 # The tools alone (replay, report, exercise): no SDL, no GoogleTest.
-TOOL_PACKAGES = cmake g++ make libpng-dev libcli11-dev nlohmann-json3-dev
+TOOL_PACKAGES = cmake g++ make libpng-dev libcairo2-dev fonts-dejavu-core libcli11-dev nlohmann-json3-dev
 # The tests and benchmarks on top; Xvfb, xdotool and openbox drive the
 # real window under a private X server with a window manager; the fuzz targets
-# are built with clang's libFuzzer.
+# are built with clang's libFuzzer; poppler reads the documents back.
 TEST_PACKAGES = libgtest-dev googletest libbenchmark-dev \
-                xvfb xdotool x11-apps x11-utils openbox python3 file clang libfuzzer-14-dev
+                xvfb xdotool x11-apps x11-utils openbox python3 file clang libfuzzer-14-dev poppler-utils
 
 # The web page is built with Debian's emscripten; its tests run in Debian's
 # chromium, driven by node (npm packages pinned in tests/web/package-lock.json).
@@ -145,16 +146,21 @@ fuzz: build-fuzz
 
 # Google Benchmark (drawing beside memset, every screen, the whole session,
 # the model), then the report tool's five pictures as a whole process beside
-# its bare start. Goals: a screen <= 150 us, the session <= 15 ms, the model
-# <= 5 us, the five pictures <= 15 ms.
+# its bare start, and the sample's lab report as a whole process. Goals: a
+# screen <= 150 us, the session <= 15 ms, the model <= 5 us, the five pictures
+# <= 15 ms, the lab report's PDF <= 100 ms and <= 150 kB.
 bench: build
 	./$(BUILD)/tests/asincrono_bench
 	python3 tests/bench/report_pictures_bench.py $(BUILD)
+	python3 tests/bench/lab_report_bench.py $(BUILD)
 
-# Rewrites the golden pictures of tests/golden/references on purpose: look at
-# every changed picture before committing it.
+# Rewrites the golden pictures of tests/golden/references and the lab report's
+# references in tests/document/references (its primitives, two pages as
+# pictures) on purpose: look at every changed one before committing it.
 golden-update: build
 	cd $(BUILD)/tests && ASINCRONO_GOLDEN_UPDATE=1 ./golden_tests
+	cd $(BUILD)/tests && ASINCRONO_GOLDEN_UPDATE=1 ./document_tests --gtest_filter='LabReport.*'
+	ASINCRONO_GOLDEN_UPDATE=1 bash tests/scripts/lab_report.sh $(BUILD) $(CURDIR)
 
 # The window program under Xvfb: time to the menu on screen, resident memory,
 # CPU idle and while a cursor blinks, at 1x and 3x. REFERENCE=path/to/another/asincrono

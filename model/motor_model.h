@@ -81,5 +81,9 @@ OperatingPoint evaluateOperatingPoint(const MotorRecord& r, int entry);
 // The same with powerFactor left 0: the arc tangent and the cosine are most of
 // the cost, and the soundness checks need no power factor (see screensCanShow).
 OperatingPoint evaluateOperatingPointExceptPowerFactor(const MotorRecord& r, int entry);
+// The same formulas at any point of the motor arc between two entries, away
+// from the no-load and short-circuit points (the slip divides by the height
+// above the torque line, 0 at the no-load point).
+OperatingPoint evaluateOperatingPointAt(const MotorRecord& r, CirclePoint p);
 
 }  // namespace model

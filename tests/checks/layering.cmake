@@ -12,7 +12,7 @@
 # header's directory: "backends" is key_mapping.h alone, not backends/sdl.
 cmake_minimum_required(VERSION 3.25)
 
-set(program gfx machine motor model files archive screens shell)
+set(program gfx machine motor model files archive document screens shell)
 set(layer_gfx)
 set(layer_machine gfx)
 set(layer_backends gfx machine)
@@ -23,12 +23,14 @@ set(layer_files)
 set(layer_motor)
 set(layer_model motor)
 set(layer_archive motor files)
+# The documents take only the code page of the drawing library (gfx/cp437.h).
+set(layer_document gfx motor model files)
 set(layer_screens gfx machine motor model archive)
 set(layer_shell gfx machine motor model archive screens)
 set(layer_web shell)
 # The tools run the program's own code on the in-memory machine.
 set(layer_tools ${program} backends/memory tools/report tools/exercise)
-set(layers gfx machine backends backends/memory backends/sdl backends/web files motor model archive screens shell
+set(layers gfx machine backends backends/memory backends/sdl backends/web files motor model archive document screens shell
     web tools)
 # A program's entry point chooses its backend: the window program's.
 set(entry_shell/main.cpp backends/sdl)

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "model/circuit_steps.h"
 #include "model/motor_model.h"
 #include "motor/consistency_checks.h"
 #include "motor/number_text.h"
@@ -66,6 +67,31 @@ TEST(SampleMotor, EquivalentCircuitFigures) {
     EXPECT_FIVE_DIGITS(seriesResistanceMeas, 0.81746);
     EXPECT_FIVE_DIGITS(seriesResistanceMeas * (r.ratedCurrent * r.ratedCurrent) * 3, 932.52);  // scLossRef
     EXPECT_FIVE_DIGITS(r.seriesResistance / r.scPf, 2.3888);                                  // seriesImpedance
+}
+
+// The values the method works out on the way, as circuitSteps gives them.
+TEST(SampleMotor, CircuitStepFigures) {
+    const MotorRecord r = computedSample();
+    const model::CircuitSteps steps = model::circuitSteps(r);
+    EXPECT_FIVE_DIGITS(steps.lossCoefficient, 0.0028792);
+    EXPECT_FIVE_DIGITS(steps.scVoltageRef, 78.5);
+    EXPECT_FIVE_DIGITS(steps.scLossRef, 932.52);
+    EXPECT_FIVE_DIGITS(steps.seriesResistanceMeas, 0.81746);
+    EXPECT_FIVE_DIGITS(steps.seriesImpedance, 2.3888);
+    // The two no-load inputs less their stator copper losses: 777 - 3 * 0.3446
+    // * 6.8^2 and 504 - 3 * 0.3446 * 3.225^2.
+    EXPECT_FIVE_DIGITS(steps.noLoadNet, 729.20);
+    EXPECT_FIVE_DIGITS(steps.reducedNet, 493.25);
+}
+
+// The power factor of a reading, with 1.732 for the root of three.
+TEST(SampleMotor, TestPowerFactors) {
+    const MotorRecord r = computedSample();
+    EXPECT_FIVE_DIGITS(*model::testPowerFactor(r.ratedVoltage, r.noLoadCurrent, r.noLoadPower), 0.17361);
+    EXPECT_FIVE_DIGITS(*model::testPowerFactor(r.reducedVoltage, r.reducedCurrent, r.reducedPower), 0.36107);
+    EXPECT_FIVE_DIGITS(*model::testPowerFactor(r.scVoltage, r.scCurrent, r.scPower), 0.36511);
+    EXPECT_FALSE(model::testPowerFactor(r.ratedVoltage, 0, r.noLoadPower));
+    EXPECT_FALSE(model::testPowerFactor(0, r.noLoadCurrent, r.noLoadPower));
 }
 
 TEST(SampleMotor, CircleDiagramFigures) {
