@@ -132,6 +132,24 @@ bool feed(backend::Wait why) {
     return changed;
 }
 
+// Takes the shots due before `end`, the time a delay ends. The program draws
+// nothing while it delays, so each shows the picture as it is at its own
+// time, as the window shows it. Only shots and the waits between them are
+// taken here, by the rules of feed: any other line, and every line after it,
+// waits for the program's next wait.
+void shootDuringDelay(std::uint64_t end) {
+    Machine& m = machine();
+    while (!m.script.empty() && !m.click.anyHeld() && queuedKeyCount() == 0) {
+        const Command& c = m.script.front();
+        if (c.at >= end || (c.kind != Command::shot && c.kind != Command::wait)) return;
+        if (c.kind == Command::shot) {
+            m.clock = std::max(m.clock, c.at);
+            takeShot(c.name);
+        }
+        m.script.pop_front();
+    }
+}
+
 void noteExhaustion() {
     Machine& m = machine();
     if ((!m.script.empty() && !mouseLineNext()) || m.click.anyHeld()) {
@@ -231,8 +249,11 @@ void wait(Wait why) {
 }
 
 void delay(int ms) {
-    if (machine().delayHandler) machine().delayHandler(ms);
-    if (ms > 0) machine().clock += static_cast<std::uint64_t>(ms);
+    auto& m = machine();
+    if (m.delayHandler) m.delayHandler(ms);
+    const std::uint64_t end = m.clock + static_cast<std::uint64_t>(ms > 0 ? ms : 0);
+    memory::shootDuringDelay(end);
+    m.clock = end;
 }
 
 namespace {

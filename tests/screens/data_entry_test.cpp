@@ -329,7 +329,7 @@ TEST_P(UncomputableData, WarnsWithCode13) {
     const double goodRadius = screen_testing::record.radius;
 
     GetParam().change(screen_testing::record);
-    const auto run = runScreen(screens::enterMotorData, "key ESC\nwait 100\nshot phase1\nwait 200\nkey x\n");
+    const auto run = runScreen(screens::enterMotorData, "key ESC\nwait 500\nshot phase1\nwait 50\nkey x\n");
     EXPECT_TRUE(run.returned);
     EXPECT_EQ(screen_testing::record.dataValid, 0);
     EXPECT_EQ(screen_testing::record.errorCode, motor::uncomputableCode);
@@ -361,5 +361,33 @@ INSTANTIATE_TEST_SUITE_P(
         Uncomputable{"ZeroPolePairs", [](motor::MotorRecord& r) { r.polePairs = 0; }},
         Uncomputable{"NoNumber", [](motor::MotorRecord& r) { r.noLoadPower = std::nan(""); }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Shots at their time while the form warns: during the refusal tone the strip
+// still shows the form's prompt, as the window does; then each phase of the
+// warning in turn.
+TEST(DataEntryForm, ShotsDuringTheToneAndTheWarningShowEachMoment) {
+    screen_testing::record = motor::MotorRecord{};
+    motor::initSampleMotor(screen_testing::record);
+    screen_testing::record.frequency = 80;
+    const auto run = runScreen(screens::enterMotorData, "key ESC\nwait 100\nshot tone\nwait 200\nshot tone-late\n"
+                                                        "wait 200\nshot phase1\nwait 200\nshot phase2\nkey x\n");
+    const auto lines = motor::warningFor(2);
+    for (const char* shot : {"tone", "tone-late"}) {
+        const Frame& f = shotNamed(run.shots, shot);
+        EXPECT_TRUE(textAt(f, 2, strip + 5, "Spostati coi tasti direzionali e modifica i valori ...", platform::Yellow))
+            << shot;
+        EXPECT_EQ(pixel(f, 468, strip + 40), platform::Blue) << shot;
+    }
+    const struct {
+        const char* shot;
+        int fill;
+        int ink;
+    } phases[] = {{"phase1", platform::Blue, platform::LightRed}, {"phase2", platform::LightBlue, platform::Red}};
+    for (const auto& phase : phases) {
+        const Frame& f = shotNamed(run.shots, phase.shot);
+        EXPECT_TRUE(textAt(f, 1, strip + 20, lines.first, phase.ink)) << phase.shot;
+        EXPECT_EQ(pixel(f, 468, strip + 40), phase.fill) << phase.shot;
+    }
+}
 
 }  // namespace
