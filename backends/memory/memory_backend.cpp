@@ -51,11 +51,16 @@ Machine& machine() {
 }
 
 void takeShot(const std::string& name) {
-    Frame frame = currentFrame(false);
-    if (machine().shotHandler)
-        machine().shotHandler(name, frame);
-    else
-        machine().shots[name] = std::move(frame);
+    if (!machine().shotHandler) {
+        machine().shots[name] = currentFrame(false);
+        return;
+    }
+    // A handler is shown one buffer, filled anew for every shot: a frame is
+    // 300 kB, which a fresh allocation would map and fault in page by page.
+    static Frame frame;
+    const auto& pixels = screenCanvas().pixels();
+    frame.assign(pixels.begin(), pixels.end());
+    machine().shotHandler(name, frame);
 }
 
 [[noreturn]] void scriptRanOut() {
