@@ -80,4 +80,33 @@ bool writeIndexedPng(const std::string& path, const std::uint8_t* pixels, int wi
     return encoded && closed;
 }
 
+std::string encodeIndexedPng(const std::uint8_t* pixels, int width, int height) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_RGB_COLORMAP;
+    // With sixteen entries libpng writes four bits a pixel.
+    image.colormap_entries = 16;
+    std::array<png_byte, 16 * 3> colours{};
+    for (std::size_t i = 0; i < 16; ++i) {
+        const Rgb& c = paletteColour(static_cast<int>(i));
+        colours[3 * i] = c.r;
+        colours[3 * i + 1] = c.g;
+        colours[3 * i + 2] = c.b;
+    }
+    // The screens' flat pictures compress to a few per cent; when the room
+    // is short, libpng says how much it needs and the picture is encoded again.
+    std::string png(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) / 4 + 4096, '\0');
+    png_alloc_size_t size = png.size();
+    bool encoded = png_image_write_to_memory(&image, png.data(), &size, 0, pixels, 0, colours.data()) != 0;
+    if (!encoded && size > png.size()) {
+        png.assign(size, '\0');
+        encoded = png_image_write_to_memory(&image, png.data(), &size, 0, pixels, 0, colours.data()) != 0;
+    }
+    png_image_free(&image);
+    png.resize(encoded ? size : 0);
+    return png;
+}
+
 }  // namespace platform

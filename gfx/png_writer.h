@@ -13,4 +13,8 @@ namespace platform {
 // cannot be written.
 bool writeIndexedPng(const std::string& path, const std::uint8_t* pixels, int width, int height);
 
+// The same picture as the bytes of such a file, in memory; empty when it
+// cannot be encoded. (The web page, which has no libpng, has its own.)
+std::string encodeIndexedPng(const std::uint8_t* pixels, int width, int height);
+
 }  // namespace platform
