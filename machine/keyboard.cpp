@@ -22,11 +22,6 @@ struct KeyQueue {
     // The byte at the front is a scan code whose 0 was read already: it is
     // what is left of one key.
     bool frontIsScanCode = false;
-    // The last byte queued was the 0 of an extended key: its scan code,
-    // which comes next, belongs to a key already counted.
-    bool scanCodeNext = false;
-    // The 0 of an extended key found the queue full: its scan code goes too.
-    bool dropScanCode = false;
 };
 
 KeyQueue& keyQueue() {
@@ -89,7 +84,7 @@ std::uint8_t ReadKey() {
             // when no key comes.
             backend::wait(backend::Wait::keyTest);
             endFlashAfterTone();
-            if (keyQueue().bytes.empty() && screenCanvas().flashing()) backend::delay(flashWatchMs);
+            if (keyQueue().bytes.empty() && screenCanvas().flashing()) Delay(flashWatchMs);
         } else {
             backend::wait(backend::Wait::readKey);
         }
@@ -130,24 +125,20 @@ void Delay(int ms) {
     endFlashAfterTone();
 }
 
-void queueKeyByte(std::uint8_t byte) {
-    KeyQueue& q = keyQueue();
-    if (q.scanCodeNext) {
-        q.scanCodeNext = false;
-        q.bytes.push_back(byte);
-        return;
+int typeKeys(const std::string& bytes) {
+    int dropped = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const std::size_t length = bytes[i] == 0 && i + 1 < bytes.size() ? 2 : 1;
+        if (keysWaiting() < keyQueueLimit)
+            for (std::size_t k = 0; k < length; ++k) keyQueue().bytes.push_back(static_cast<std::uint8_t>(bytes[i + k]));
+        else
+            ++dropped;
+        i += length - 1;
     }
-    if (q.dropScanCode) {
-        q.dropScanCode = false;
-        return;
-    }
-    if (keysWaiting() >= keyQueueLimit) {
-        q.dropScanCode = byte == 0;
-        return;
-    }
-    q.bytes.push_back(byte);
-    q.scanCodeNext = byte == 0;
+    return dropped;
 }
+
+void queueKeyByte(std::uint8_t byte) { keyQueue().bytes.push_back(byte); }
 
 int queuedKeyCount() { return static_cast<int>(keyQueue().bytes.size()); }
 int queuedKeys() { return keysWaiting(); }

@@ -6,9 +6,9 @@
 // 71 Home, 79 End, 73 PgUp, 81 PgDn, 82 Ins, 83 Del, 59-68 F1-F10, 134 F12). Keys typed
 // while nobody reads stay queued in order.
 //
-// The queue holds at most 15 keys, as the PC's keyboard buffer held 15
-// keystrokes (an extended key is one key of two bytes): keys typed while it
-// is full are dropped.
+// Keys typed at a keyboard (the window's, the page's) wait at most 15 at a
+// time, as in the PC's keyboard buffer of 15 keystrokes (an extended key is
+// one key of two bytes): one typed while 15 wait is dropped.
 //
 // Every wait (ReadKey on an empty queue, KeyPressed, Delay) lets the backend
 // present the picture and gather input; none of them spins the CPU.
@@ -43,7 +43,7 @@ constexpr std::uint8_t keyTab = 9;
 constexpr std::uint8_t keyEnter = 13;
 constexpr std::uint8_t keyEscape = 27;
 
-// Keys the queue holds; more typed meanwhile are dropped.
+// Keys typed at a keyboard that may wait; one more typed meanwhile is dropped.
 constexpr int keyQueueLimit = 15;
 
 // The two bytes of an extended key: 0, then its scan code.
@@ -75,9 +75,15 @@ void flashWhileBeeping(int x1, int y1, int x2, int y2);
 // Waits that many milliseconds.
 void Delay(int ms);
 
-// Appends bytes to the queue (backends call this as keys arrive): an
-// extended key's 0 and then its scan code. A key that finds 15 keys waiting
-// is dropped, both bytes of an extended key.
+// Keys typed at a keyboard, as a backend receives them: each ordinary byte
+// is one key, a 0 and the scan code after it one extended key. Each is
+// queued unless 15 keys wait already, and then dropped whole. Returns the
+// number of keys dropped.
+int typeKeys(const std::string& bytes);
+// Appends a byte to the queue whatever it holds: the in-memory machine's
+// script, whose lines reach the program in bursts whenever the program's
+// clock ran ahead of them (after a click's animation, a blink), hands its
+// keys over whole.
 void queueKeyByte(std::uint8_t byte);
 // Number of bytes waiting.
 int queuedKeyCount();

@@ -238,9 +238,8 @@ int driverButton(Uint8 sdlButton) {
     }
 }
 
-void queueBytes(const std::string& bytes) {
-    for (const char b : bytes) queueKeyByte(static_cast<std::uint8_t>(b));
-}
+// Typed keys wait at most 15 at a time, as in the PC's keyboard buffer.
+void queueBytes(const std::string& bytes) { typeKeys(bytes); }
 
 // Lets go of held-back releases: at once outside a mouse poll, and in a poll
 // by the rule of click_release.h (three status calls since the press).

@@ -342,8 +342,8 @@ TEST_F(ArchiveDialog, LeaveTheStripBlueFillAndYellowInk) {
         const char* typed;
     } cases[] = {{"saved", [](motor::MotorRecord& r) { screens::saveArchive(r); }, "S"},
                  {"bad name", [](motor::MotorRecord& r) { screens::saveArchive(r); }, "NODIR/A"},
-                 {"loaded", screens::loadArchive, "OK"},
-                 {"missing", screens::loadArchive, "NONE"}};
+                 {"loaded", [](motor::MotorRecord& r) { screens::loadArchive(r); }, "OK"},
+                 {"missing", [](motor::MotorRecord& r) { screens::loadArchive(r); }, "NONE"}};
     for (const auto& c : cases) {
         const auto run = runScreen(c.dialog, std::string("wait 1\ntype ") + c.typed + "\nkey ENTER\nwait 500\nkey Q\n");
         EXPECT_TRUE(run.returned) << c.name;
