@@ -240,6 +240,23 @@ assert len(rows) == 2 and len(rows[0]) == 22 and rows[0]["mechLosses"] == "313,4
 PY
 expect_exit 4 "batch with a refusal" "$tool" "$golden" "$work/reftemp100.mat" --format json
 
+# Pictures go through a temporary and a rename: a link planted under a
+# picture's name is replaced, not written through; a picture that cannot be
+# written (a file-size limit) leaves the earlier one whole, and no temporary.
+mkdir -p "$work/planted"
+echo "precious" >"$work/precious.txt"
+ln -s ../precious.txt "$work/planted/results.png"
+expect_exit 0 "--png over a planted link" "$tool" --sample --png "$work/planted"
+[ "$(cat "$work/precious.txt")" = "precious" ] || fail "--png wrote through a link planted in its folder"
+[ -L "$work/planted/results.png" ] && fail "--png left the planted link in place of the picture"
+file "$work/planted/results.png" | grep -q '640 x 480, 4-bit colormap' || fail "--png over a link: no picture"
+cp -r "$work/planted" "$work/before"
+( ulimit -f 4 && exec "$tool" --sample --png "$work/planted" >"$work/out" 2>"$work/err" )
+code=$?
+[ "$code" -eq 5 ] && grep -qF "File too large" "$work/err" || fail "--png over a file-size limit: exit $code, $(cat "$work/err")"
+diff -r "$work/before" "$work/planted" >/dev/null || fail "--png that failed changed the earlier pictures"
+[ -z "$(ls -A "$work/planted" | grep -v '\.png$')" ] || fail "--png that failed left files behind: $(ls -A "$work/planted")"
+
 if [ "$failures" -ne 0 ]; then
     echo "$failures failure(s)"
     exit 1

@@ -7,6 +7,10 @@
 // the menu draws its panel with every button up, then the screen draws the
 // motor in the work area with the keys it needs already queued, and the
 // picture is taken where the screen waits for its next key.
+#include <png.h>
+#include <signal.h>
+
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -17,11 +21,12 @@
 
 #include "png_export.h"
 
+#include "files/replace_file.h"
 #include "motor/motor_record.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/memory_backend.h"
-#include "platform/png_writer.h"
+#include "platform/palette.h"
 #include "platform/program_exit.h"
 #include "screens/circle_diagram_screen.h"
 #include "screens/mechanical_screen.h"
@@ -79,6 +84,40 @@ std::vector<std::uint8_t> framePixels(const std::uint8_t* screen, const PictureO
         for (int copy = 1; copy < options.scale; ++copy) std::memcpy(row + static_cast<std::size_t>(copy) * rowBytes, row, rowBytes);
     }
     return pixels;
+}
+
+// The picture as a PNG file's bytes: four bits a pixel, the pixel values the
+// colour indices, the palette the 16 colours. Empty when libpng fails.
+std::string encodePng(const std::uint8_t* pixels, int width, int height) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_RGB_COLORMAP;
+    image.colormap_entries = 16;  // libpng writes sixteen entries with four bits a pixel
+    std::array<png_byte, 16 * 3> colormap{};
+    for (int i = 0; i < 16; ++i) {
+        const platform::Rgb& c = platform::paletteColour(i);
+        const auto at = static_cast<std::size_t>(3 * i);
+        colormap[at] = c.r;
+        colormap[at + 1] = c.g;
+        colormap[at + 2] = c.b;
+    }
+    std::string png(PNG_IMAGE_PNG_SIZE_MAX(image), '\0');
+    png_alloc_size_t size = png.size();
+    if (!png_image_write_to_memory(&image, png.data(), &size, 0, pixels, 0, colormap.data())) size = 0;
+    png_image_free(&image);
+    png.resize(size);
+    return png;
+}
+
+// Encodes the picture and puts it at `path`; why it could not, or nothing.
+std::string writePicture(const std::string& path, const std::vector<std::uint8_t>& pixels, int width, int height) {
+    const std::string png = encodePng(pixels.data(), width, height);
+    if (png.empty()) return "cannot encode " + path;
+    const files::ReplaceResult result = files::replaceFile(path, png);
+    if (!result) return "cannot write " + path + ": " + std::strerror(result.error);
+    return "";
 }
 
 // Runs the screen until the script runs out where it waits; true when it did.
@@ -149,21 +188,33 @@ bool exportPictures(const motor::MotorRecord& r, const std::string& dir, std::st
         if (asShot) width = platform::screenWidth, height = platform::screenHeight;
         files.push_back({path, std::move(pixels), width, height});
     }
-    // Drawing uses the one machine, one screen at a time; the files, most of
-    // the work, are compressed side by side.
-    std::vector<std::future<bool>> done;
-    for (const PictureFile& file : files)
-        done.push_back(std::async(std::launch::async, [&file] {
-            return platform::writeIndexedPng(file.path, file.pixels.data(), file.width, file.height);
-        }));
-    bool allWritten = true;
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        const bool ok = done[i].get();
-        if (!ok && allWritten) error = "cannot write " + files[i].path;
-        allWritten = allWritten && ok;
-        if (ok && written) written->push_back(files[i].path);
+    // Drawing uses the one machine, one screen at a time; compressing and
+    // writing the files, most of the work, runs side by side. Each file is put
+    // in place through a temporary and a rename, so a link planted under a
+    // picture's name is replaced rather than written through, and a picture
+    // that cannot be written leaves the earlier one as it was.
+    std::vector<std::future<std::string>> done;
+    {
+        // replaceFile ignores SIGXFSZ while it writes, then puts back what it
+        // found; with several writes at once one could put it back under
+        // another, so it stays ignored until all are done.
+        struct sigaction ignore {};
+        struct sigaction previous {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        const bool restore = ::sigaction(SIGXFSZ, &ignore, &previous) == 0;
+        for (const PictureFile& file : files)
+            done.push_back(std::async(std::launch::async, [&file] { return writePicture(file.path, file.pixels, file.width, file.height); }));
+        for (auto& d : done) d.wait();
+        if (restore) ::sigaction(SIGXFSZ, &previous, nullptr);
     }
-    return allWritten;
+    error.clear();
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::string failure = done[i].get();
+        if (failure.empty() && written) written->push_back(files[i].path);
+        if (!failure.empty() && error.empty()) error = failure;
+    }
+    return error.empty();
 }
 
 }  // namespace report
