@@ -2,7 +2,9 @@
 #pragma once
 
 #include <ostream>
+#include <string>
 
+#include "json_writer.h"
 #include "report_data.h"
 
 namespace report {
@@ -50,7 +52,8 @@ private:
 // One object: source, title, nameplate, results, inputs (value and text),
 // quantities (keys are the record's field names), circlePoints and points
 // (keys entry, current, powerFactor, slip, speed, torque, outputPower,
-// inputPower, efficiency).
+// inputPower, efficiency). Numbers are their shortest texts that read back
+// as the same double (9200, 6.80000000000291); NaN and infinities are null.
 void writeJson(std::ostream& out, const Report& report);
 
 // One object for a motor whose data fail a rule: source, warningCode and
@@ -62,16 +65,19 @@ void writeJson(std::ostream& out, const Rejection& rejection);
 // or {source, error} for an archive that could not be read.
 class BatchJson {
 public:
-    explicit BatchJson(std::ostream& out) : out_(out) {}
+    explicit BatchJson(std::ostream& out);
+    BatchJson(const BatchJson&) = delete;
+    BatchJson& operator=(const BatchJson&) = delete;
     void add(const Report& report);
     void add(const Rejection& rejection);
     void addUnreadable(const std::string& source, const std::string& error);
     void finish();  // closes the array; call once, after the last item
 
 private:
-    void item(const std::string& dumped);
+    void flush();
     std::ostream& out_;
-    bool first_ = true;
+    std::string text_;
+    JsonWriter json_;
 };
 
 // A CSV field: quoted when it holds the separator, a quote, a line break or a
