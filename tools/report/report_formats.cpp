@@ -128,12 +128,6 @@ void unreadableJson(JsonWriter& json, const std::string& source, const std::stri
     json.endObject();
 }
 
-std::string joinedLines(const Rejection& rejection) {
-    std::string text;
-    for (const auto& line : rejection.lines) text += (text.empty() ? "" : " ") + line;
-    return text;
-}
-
 // One JSON document on its own, and a line break after it.
 template <typename Item>
 void writeDocument(std::ostream& out, const Item& item, void (*write)(JsonWriter&, const Item&)) {
@@ -220,30 +214,31 @@ void writeCsv(std::ostream& out, const Report& report, const CsvStyle& style) {
 
 void writeCsv(std::ostream& out, const Rejection& rejection, const CsvStyle& style) {
     csvRow(out, style, csvHeader);
-    csvRow(out, style, {"warning", "", "code", "", std::to_string(rejection.code), joinedLines(rejection), "", ""});
+    csvRow(out, style, {"warning", "", "code", "", std::to_string(rejection.code), warningText(rejection), "", ""});
 }
 
 BatchCsv::BatchCsv(std::ostream& out, const CsvStyle& style) : out_(out), style_(style) {
     std::vector<std::string> header = {"archive", "exitCode", "warningCode"};
     for (const auto& result : motor::resultRows) header.emplace_back(result.name);
+    header.emplace_back("reason");
     csvRow(out_, style_, header);
 }
 
-void BatchCsv::row(const std::string& source, int exitCode, const std::string& warningCode, const Report* report) {
+void BatchCsv::row(const std::string& source, int exitCode, const std::string& warningCode, const MotorRecord* r,
+                   const std::string& reason) {
     std::vector<std::string> fields = {source, std::to_string(exitCode), warningCode};
-    if (report) {
-        for (const auto& r : report->results) fields.push_back(csvNumber(r.value, style_));
-    } else {
-        fields.resize(fields.size() + motor::resultRows.size());
-    }
+    for (const auto& result : motor::resultRows) fields.push_back(r ? csvNumber(r->*result.value, style_) : "");
+    fields.push_back(reason);
     csvRow(out_, style_, fields);
 }
 
-void BatchCsv::add(const Report& report) { row(report.source, exitOk, "", &report); }
+void BatchCsv::add(const std::string& source, const MotorRecord& r) { row(source, exitOk, "", &r, ""); }
 void BatchCsv::add(const Rejection& rejection) {
-    row(rejection.source, exitInconsistent, std::to_string(rejection.code), nullptr);
+    row(rejection.source, exitInconsistent, std::to_string(rejection.code), nullptr, warningText(rejection));
 }
-void BatchCsv::addUnreadable(const std::string& source) { row(source, exitUnreadable, "", nullptr); }
+void BatchCsv::addUnreadable(const std::string& source, const std::string& error) {
+    row(source, exitUnreadable, "", nullptr, error);
+}
 
 void writeJson(std::ostream& out, const Report& report) { writeDocument(out, report, reportJson); }
 

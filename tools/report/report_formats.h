@@ -34,17 +34,20 @@ void writeCsv(std::ostream& out, const Report& report, const CsvStyle& style = {
 void writeCsv(std::ostream& out, const Rejection& rejection, const CsvStyle& style = {});
 
 // One table for many archives, a row each: archive, exitCode (0, 4 or 5 as
-// the tool's exit codes), warningCode (when the data fail a rule) and the
-// nineteen results by field name (empty unless the report was made).
+// the tool's exit codes), warningCode (when the data fail a rule), the
+// nineteen results by field name (empty unless the model was computed) and
+// the reason of a failure (the warning's lines joined by a blank, or why the
+// archive could not be read). Only what the row prints is asked of a motor.
 class BatchCsv {
 public:
     BatchCsv(std::ostream& out, const CsvStyle& style);  // writes the header
-    void add(const Report& report);
+    void add(const std::string& source, const MotorRecord& r);  // prepareMotor(r) returned 0
     void add(const Rejection& rejection);
-    void addUnreadable(const std::string& source);
+    void addUnreadable(const std::string& source, const std::string& error);
 
 private:
-    void row(const std::string& source, int exitCode, const std::string& warningCode, const Report* report);
+    void row(const std::string& source, int exitCode, const std::string& warningCode, const MotorRecord* r,
+             const std::string& reason);
     std::ostream& out_;
     CsvStyle style_;
 };
