@@ -130,17 +130,30 @@ char* roundFixed(Real magnitude, int decimals, char* out) {
     return out + length;
 }
 
-// `text` right-aligned in at least `width` characters.
-std::string padLeft(const char* text, std::size_t length, int width) {
-    const std::size_t blanks = static_cast<int>(length) < width ? static_cast<std::size_t>(width) - length : 0;
-    std::string padded(blanks + length, ' ');
-    std::memcpy(padded.data() + blanks, text, length);
-    return padded;
+// Appends `length` characters of `text` right-aligned in at least `width`.
+void appendPadded(std::string& out, const char* text, std::size_t length, int width) {
+    if (static_cast<int>(length) < width) out.append(static_cast<std::size_t>(width) - length, ' ');
+    out.append(text, length);
 }
 
 std::string nonFiniteText(Real value, int width) {
     const char* text = std::isnan(value) ? "NaN" : value < 0 ? "-Inf" : "Inf";
-    return padLeft(text, std::strlen(text), width);
+    std::string padded;
+    appendPadded(padded, text, std::strlen(text), width);
+    return padded;
+}
+
+// Appends the fixed form w:d of a finite value (see fixedText).
+void appendFixed(std::string& out, Real value, int width, int decimals) {
+    // A minus sign, the 309 integer digits of the largest double and a carry,
+    // the point and the decimals.
+    char text[1 + 310 + 1 + 30];
+    char* start = text + 1;
+    char* const end = roundFixed(std::fabs(value), decimals, start);
+    // A value that rounds to zero shows no minus sign, like -0.0 itself.
+    const bool allZero = std::all_of(start, end, [](char c) { return c == '0' || c == '.'; });
+    if (value < 0 && !allZero) *--start = '-';
+    appendPadded(out, start, static_cast<std::size_t>(end - start), width);
 }
 
 }  // namespace
@@ -176,18 +189,21 @@ std::string scientificText(Real value, int width) {
 std::string fixedText(Real value, int width, int decimals) {
     assert(decimals >= 0 && decimals <= 30 && "fixedText: decimals out of range");
     if (!std::isfinite(value)) return nonFiniteText(value, width);
-    // A minus sign, the 309 integer digits of the largest double and a carry,
-    // the point and the decimals.
-    char text[1 + 310 + 1 + 30];
-    char* start = text + 1;
-    char* const end = roundFixed(std::fabs(value), decimals, start);
-    // A value that rounds to zero shows no minus sign, like -0.0 itself.
-    const bool allZero = std::all_of(start, end, [](char c) { return c == '0' || c == '.'; });
-    if (value < 0 && !allZero) *--start = '-';
-    return padLeft(start, static_cast<std::size_t>(end - start), width);
+    std::string text;
+    appendFixed(text, value, width, decimals);
+    return text;
 }
 
-std::string percentText(Real value) { return "(" + fixedText(value, 5, 1) + "%)"; }
+std::string percentText(Real value) {
+    std::string text = "(";
+    if (std::isfinite(value)) {
+        appendFixed(text, value, 5, 1);
+    } else {
+        text += nonFiniteText(value, 5);
+    }
+    text += "%)";
+    return text;
+}
 
 bool parseNumber(const std::string& text, Real& value) {
     const std::size_t n = text.size();
