@@ -103,11 +103,18 @@ std::string encodePng(const std::uint8_t* pixels, int width, int height) {
         colormap[at + 1] = c.g;
         colormap[at + 2] = c.b;
     }
-    std::string png(PNG_IMAGE_PNG_SIZE_MAX(image), '\0');
+    // Room for a quarter of the pixels' bytes, far more than these flat
+    // pictures compress to (about 3 %); when it is short, libpng says how much
+    // it needs and the picture is encoded again.
+    std::string png(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) / 4 + 65536, '\0');
     png_alloc_size_t size = png.size();
-    if (!png_image_write_to_memory(&image, png.data(), &size, 0, pixels, 0, colormap.data())) size = 0;
+    bool encoded = png_image_write_to_memory(&image, png.data(), &size, 0, pixels, 0, colormap.data()) != 0;
+    if (!encoded && size > png.size()) {
+        png.assign(size, '\0');
+        encoded = png_image_write_to_memory(&image, png.data(), &size, 0, pixels, 0, colormap.data()) != 0;
+    }
     png_image_free(&image);
-    png.resize(size);
+    png.resize(encoded ? size : 0);
     return png;
 }
 
@@ -204,7 +211,9 @@ bool exportPictures(const motor::MotorRecord& r, const std::string& dir, std::st
         sigemptyset(&ignore.sa_mask);
         const bool restore = ::sigaction(SIGXFSZ, &ignore, &previous) == 0;
         for (const PictureFile& file : files)
-            done.push_back(std::async(std::launch::async, [&file] { return writePicture(file.path, file.pixels, file.width, file.height); }));
+            done.push_back(std::async(std::launch::async, [&file] {
+                return writePicture(file.path, file.pixels, file.width, file.height);
+            }));
         for (auto& d : done) d.wait();
         if (restore) ::sigaction(SIGXFSZ, &previous, nullptr);
     }
