@@ -1,4 +1,4 @@
-// The page side of the web backend (platform/web_backend.cpp): the canvas,
+// The page side of the web backend (backends/web/web_backend.cpp): the canvas,
 // the waits that hand control back to the browser, the tone through Web
 // Audio, full screen, and the program's folder in the browser's persistent
 // storage (IndexedDB through IDBFS).

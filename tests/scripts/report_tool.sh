@@ -305,6 +305,8 @@ else:
     assert heads == [f"DATI DI TARGA ({s})" for s in shown], heads
 PY
 done
+expect_exit 0 "lab report of a cp437 name" "$tool" "${names[0]}" --relazione "$work/names.pdf"
+pdftotext "$work/names.pdf" - | grep -qF "$(basename "${shown[0]}")" || fail "the lab report does not show ${shown[0]}"
 expect_exit 5 "missing archive of a cp437 name" "$tool" "$(printf 'MATPROVA\x8aX')"
 grep -qxF "asincrono-report: cannot open archive 'MATPROVAèX': No such file or directory" "$work/err" ||
     fail "messages show the name in UTF-8 too: $(cat "$work/err")"
@@ -325,10 +327,11 @@ PY
 
 # Standard output that cannot be written (a full device, a file-size limit) is
 # exit 5 with the cause, whatever is written: each format alone and in a
-# batch, and the --png path list.
+# batch, and the --png and --relazione path lists.
 if [ -w /dev/full ]; then
     for args in "--sample" "--sample --format csv" "--sample --format json" "$golden $golden" \
-                "$golden $golden --format csv" "$golden $golden --format json" "--sample --png $work/full"; do
+                "$golden $golden --format csv" "$golden $golden --format json" "--sample --png $work/full" \
+                "--sample --relazione $work/full.pdf"; do
         # shellcheck disable=SC2086
         "$tool" $args >/dev/full 2>"$work/err"
         code=$?

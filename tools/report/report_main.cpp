@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "archive/archive_format.h"
+#include "lab_report_option.h"
 #include "motor/consistency_checks.h"
 #include "report_data.h"
 #include "png_export.h"
@@ -41,6 +42,7 @@ struct Options {
     std::string pngDir;
     int pngScale = 1;
     std::string pngCrop = "screen";
+    report::LabReportOptions labReport;
 };
 
 const char* const helpFooter =
@@ -102,6 +104,7 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
                    "(0,0)-(469,430), without the menu and the prompt strip")
         ->check(CLI::IsMember({"screen", "work"}))
         ->needs(pngOption);
+    report::addLabReportOptions(app, options.labReport);
     app.footer(helpFooter);
     try {
         app.parse(argc, argv);
@@ -124,6 +127,10 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
     }
     if (options.png && options.archivePaths.size() > 1) {
         std::cerr << "asincrono-report: --png draws one motor; give one ARCHIVE or --sample\n";
+        return exitUsage;
+    }
+    if (auto error = report::labReportUsageError(options.labReport, options.archivePaths.size())) {
+        std::cerr << "asincrono-report: " << *error << "\n";
         return exitUsage;
     }
     if (options.italian) {
@@ -324,6 +331,9 @@ int main(int argc, char** argv) {
         exitCode = m.exitCode;
         if (options.png) {
             if (exitCode == exitOk) exitCode = writePictures(out, options, m);
+        } else if (!options.labReport.path.empty()) {
+            const std::string archive = options.sample ? "" : options.archivePaths.front();
+            if (exitCode == exitOk) exitCode = report::writeLabReport(out, options.labReport, m.record, archive);
         } else {
             writeSingle(out, options, style, m);
         }
