@@ -63,6 +63,7 @@ std::string keyDownBytes(const KeyDown& key) {
     }
     if (const int scan = cursorScanCode(keycode); scan != 0) return extendedKey(static_cast<std::uint8_t>(scan));
     if (keycode >= f1 && keycode <= f10) return extendedKey(static_cast<std::uint8_t>(scanF1 + (keycode - f1)));
+    if (keycode == f12) return extendedKey(scanF12);
     return {};
 }
 
@@ -99,6 +100,7 @@ KeyDown fromDomKey(const DomKeyDown& key) {
         if (digits.find_first_not_of("0123456789") == std::string::npos && digits[0] != '0') {
             const int n = std::stoi(digits);
             if (n >= 1 && n <= 10) pressed.keycode = f1 + (n - 1);
+            if (n == 12) pressed.keycode = f12;
         }
     } else if (key.key.size() == 1) {
         const char c = key.key[0];

@@ -24,6 +24,7 @@ constexpr int tab = '\t';
 constexpr int deleteKey = 127;
 constexpr int f1 = scancodeBit | 58;  // F1 to F10 are consecutive
 constexpr int f10 = scancodeBit | 67;
+constexpr int f12 = scancodeBit | 69;  // F11 (68) is left to the desktop and the browser
 constexpr int insert = scancodeBit | 73;
 constexpr int home = scancodeBit | 74;
 constexpr int pageUp = scancodeBit | 75;
@@ -50,7 +51,7 @@ struct KeyDown {
 
 // The bytes a key-down delivers by itself: Enter 13, ESC 27, Backspace 8,
 // Tab 9, Ctrl+letter 1-26, and 0 followed by the PC scan code for the
-// cursor block, Shift+Tab and F1-F10 (the keypad's too when Num Lock is off).
+// cursor block, Shift+Tab, F1-F10 and F12 (the keypad's too when Num Lock is off).
 // Empty for keys whose character comes as text input and for keys that mean
 // nothing to the program. Alt+Enter is not a key (see isFullScreenToggle).
 std::string keyDownBytes(const KeyDown& key);

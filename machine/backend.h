@@ -27,5 +27,9 @@ void delay(int ms);
 // Starts and stops the square-wave tone.
 void toneOn(int hz);
 void toneOff();
+// Starts a tone that stops by itself after `ms` milliseconds (cutting short
+// any tone sounding), without waiting; toneSounding() is true until then.
+void toneFor(int hz, int ms);
+bool toneSounding();
 
 }  // namespace platform::backend

@@ -3,7 +3,7 @@
 // The keyboard is a queue of bytes: an ordinary key gives its code page 437
 // byte (13 Enter, 27 ESC, 8 Backspace, 9 Tab, Ctrl+letter 1-26); an extended
 // key gives 0 followed by its PC scan code (72 up, 80 down, 75 left, 77 right,
-// 71 Home, 79 End, 73 PgUp, 81 PgDn, 82 Ins, 83 Del, 59-68 F1-F10). Keys typed
+// 71 Home, 79 End, 73 PgUp, 81 PgDn, 82 Ins, 83 Del, 59-68 F1-F10, 134 F12). Keys typed
 // while nobody reads stay queued in order.
 //
 // Every wait (ReadKey on an empty queue, KeyPressed, Delay) lets the backend
@@ -20,6 +20,8 @@ namespace platform {
 constexpr std::uint8_t scanBackTab = 15;  // Shift+Tab
 constexpr std::uint8_t scanF1 = 59;       // F1 to F10 are 59 to 68
 constexpr std::uint8_t scanF10 = 68;
+// F12 of the enhanced keyboard: the program takes it on any screen for a picture of the screen.
+constexpr std::uint8_t scanF12 = 134;
 constexpr std::uint8_t scanHome = 71;
 constexpr std::uint8_t scanUp = 72;
 constexpr std::uint8_t scanPageUp = 73;
@@ -50,6 +52,12 @@ void WaitForKeyPress();
 void Sound(int hz);
 // Stops the tone.
 void NoSound();
+// Starts a square-wave tone that stops by itself after `ms` milliseconds, and
+// returns at once: keys go on being read while it sounds. A tone already
+// sounding is cut short.
+void Beep(int hz, int ms);
+// True while the last tone started by Beep still sounds.
+bool Beeping();
 // Waits that many milliseconds.
 void Delay(int ms);
 

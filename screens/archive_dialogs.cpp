@@ -86,6 +86,7 @@ void blinkMessage(const char* message) {
 
 void loadArchive(motor::MotorRecord& r) {
     const std::string name = fileNameOf(askArchiveName("Denomina l'archivio dal quale caricare i dati :"));
+    platform::refreshFiles();
     if (!archive::loadArchiveFile(name, r)) blinkMessage(missingMessage);
 }
 
@@ -94,7 +95,7 @@ void saveArchive(const motor::MotorRecord& r) {
     SaveResult result = archive::saveArchiveFile(name, r);
     // Where the folder must be copied to persistent storage (a web page), the
     // archive counts as saved only once it is there.
-    if (result == SaveResult::saved && !platform::persistFiles()) result = SaveResult::writeFailed;
+    if (result == SaveResult::saved && !platform::persistFile(name)) result = SaveResult::writeFailed;
     switch (result) {
         case SaveResult::saved: break;
         case SaveResult::cannotCreate: blinkMessage(badNameMessage); break;

@@ -5,10 +5,13 @@
 #include <iostream>
 #include <string>
 
+#include "archive/archive_file.h"
 #include "gfx/cp437.h"
 #include "gfx/graphics.h"
 #include "machine/keyboard.h"
 #include "machine/program_exit.h"
+#include "machine/storage.h"
+#include "model/field_texts.h"
 #include "motor/motor_record.h"
 #include "screens/archive_dialogs.h"
 #include "screens/circle_diagram_screen.h"
@@ -81,6 +84,15 @@ int startGraphics(std::ostream& out, std::uint8_t mouseKind) {
     return 0;
 }
 
+// The archive a session starts with, loaded and checked as leaving the form
+// checks the data: valid data open every button at once.
+void loadStartArchive(Session& session) {
+    refreshFiles();
+    if (!archive::loadArchiveFile(session.startArchive, session.record)) return;
+    model::makeFieldTexts(session.record);
+    if (model::leaveWithFieldTexts(session.record)) session.modelled = session.record;
+}
+
 int mainLoop(Session& session, std::ostream& out) {
     motor::MotorRecord& record = session.record;
     session.mouseKind = mouseReset();
@@ -88,6 +100,7 @@ int mainLoop(Session& session, std::ostream& out) {
     if (const int code = startGraphics(out, session.mouseKind); code != 0) return code;
     record.dataValid = 0;
     showInformation();
+    if (!session.startArchive.empty()) loadStartArchive(session);
     for (int button = runMenu(record.dataValid == 1); button != exitButton; button = runMenu(record.dataValid == 1))
         runMenuChoice(button, session);
     CloseGraph();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "motor/motor_record.h"
 #include "screens/plot_frame.h"
@@ -29,6 +30,9 @@ struct Session {
     // The block of the picture under the reading cursor of the circle
     // diagram and the mechanical characteristic.
     screens::ReadingCursor cursor;
+    // An archive of the working folder to load at start-up, before the menu
+    // first shows (a web page's link to a motor); empty for none.
+    std::string startArchive;
 };
 
 }  // namespace shell

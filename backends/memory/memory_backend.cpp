@@ -32,6 +32,8 @@ struct Machine {
     bool toneRunning = false;
     int toneHz = 0;
     std::uint64_t toneStart = 0;
+    // A tone started by Beep sounds until this time; it is logged when it starts.
+    std::uint64_t beepEnd = 0;
     std::vector<Tone> tones;
     std::map<std::string, Frame> shots;
     ShotHandler shotHandler;
@@ -233,9 +235,35 @@ void delay(int ms) {
     if (ms > 0) machine().clock += static_cast<std::uint64_t>(ms);
 }
 
+namespace {
+
+// A tone of Beep still sounding is cut at this moment: its logged length
+// shrinks to what it sounded.
+void cutBeep() {
+    auto& m = machine();
+    if (m.clock >= m.beepEnd) return;
+    memory::Tone& last = m.tones.back();
+    last.durationMs = m.clock - last.startMs;
+    m.beepEnd = m.clock;
+}
+
+}  // namespace
+
+void toneFor(int hz, int ms) {
+    auto& m = machine();
+    if (m.toneRunning) toneOff();
+    cutBeep();
+    const auto length = static_cast<std::uint64_t>(ms > 0 ? ms : 0);
+    m.tones.push_back(memory::Tone{hz, m.clock, length});
+    m.beepEnd = m.clock + length;
+}
+
+bool toneSounding() { return machine().clock < machine().beepEnd; }
+
 void toneOn(int hz) {
     auto& m = machine();
     if (m.toneRunning) toneOff();
+    cutBeep();
     m.toneRunning = true;
     m.toneHz = hz;
     m.toneStart = m.clock;

@@ -59,7 +59,9 @@ void setDelayHandler(DelayHandler handler);
 Frame currentFrame(bool withPointer = false);
 // Virtual milliseconds since reset.
 std::uint64_t clockMs();
-// Tones that have ended, in order.
+// Tones in the order they started: those of Sound once NoSound ends them,
+// those of Beep as soon as they start, with the length they sound (cut short
+// when another tone starts first).
 const std::vector<Tone>& tones();
 // Whether the display is open (between a successful InitGraph and CloseGraph).
 bool displayOpen();

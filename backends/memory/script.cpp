@@ -38,6 +38,7 @@ std::string keyBytes(const std::string& name) {
         const int n = std::atoi(name.c_str() + 1);
         if (n >= 1 && n <= 10 && name == "F" + std::to_string(n))
             return extendedKey(static_cast<std::uint8_t>(scanF1 + (n - 1)));
+        if (name == "F12") return extendedKey(scanF12);
     }
     if (name.size() >= 2 && name[0] == '#') {
         const std::string digits = name.substr(1);

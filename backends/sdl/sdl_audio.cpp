@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <optional>
@@ -21,6 +22,11 @@ struct Audio {
     SDL_AudioDeviceID device = 0;
     std::atomic<int> hz{0};
     std::atomic<unsigned> toneSerial{0};  // goes up with every toneOn: the callback restarts the wave
+    // Samples still to sound of a tone of toneFor, or -1 for a tone that lasts
+    // until toneOff. The callback counts them down, so the length is exact
+    // whenever the program next looks.
+    std::atomic<long> samplesLeft{-1};
+    Uint64 beepEndTicks = 0;  // when the tone of toneFor ends, in SDL ticks
     // Touched only by the audio callback once the device is open.
     std::optional<SquareWave> wave;
     unsigned seenSerial = 0;
@@ -38,8 +44,16 @@ void SDLCALL fillAudio(void* /*userdata*/, Uint8* stream, int length) {
         a.wave->restart();
         a.seenSerial = serial;
     }
-    a.wave->fill(reinterpret_cast<std::int16_t*>(stream), static_cast<std::size_t>(length) / sizeof(std::int16_t),
-                 a.hz.load(), toneAmplitude);
+    auto* samples = reinterpret_cast<std::int16_t*>(stream);
+    const std::size_t count = static_cast<std::size_t>(length) / sizeof(std::int16_t);
+    const long left = a.samplesLeft.load();
+    std::size_t sounding = count;
+    if (left >= 0) {
+        sounding = std::min(count, static_cast<std::size_t>(left));
+        a.samplesLeft.store(left - static_cast<long>(sounding));
+    }
+    a.wave->fill(samples, sounding, a.hz.load(), toneAmplitude);
+    std::fill(samples + sounding, samples + count, std::int16_t{0});
 }
 
 }  // namespace
@@ -79,8 +93,22 @@ namespace platform::backend {
 using sdl::Audio;
 using sdl::audio;
 
+void toneFor(int hz, int ms) {
+    Audio& a = audio();
+    const int length = ms > 0 ? ms : 0;
+    a.samplesLeft.store(static_cast<long>(length) * sdl::audioSampleRate / 1000);
+    a.hz.store(hz);
+    a.toneSerial.fetch_add(1);
+    a.beepEndTicks = SDL_GetTicks64() + static_cast<Uint64>(length);
+    if (a.device != 0) SDL_PauseAudioDevice(a.device, 0);
+}
+
+bool toneSounding() { return SDL_GetTicks64() < audio().beepEndTicks; }
+
 void toneOn(int hz) {
     Audio& a = audio();
+    a.samplesLeft.store(-1);
+    a.beepEndTicks = 0;
     a.hz.store(hz);
     a.toneSerial.fetch_add(1);
     if (a.device != 0) SDL_PauseAudioDevice(a.device, 0);
@@ -88,6 +116,8 @@ void toneOn(int hz) {
 
 void toneOff() {
     Audio& a = audio();
+    a.samplesLeft.store(-1);
+    a.beepEndTicks = 0;
     a.hz.store(0);
     if (a.device != 0) SDL_PauseAudioDevice(a.device, 1);
 }

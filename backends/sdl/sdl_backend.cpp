@@ -46,7 +46,7 @@ namespace {
 // key_mapping.h carries SDL2's key codes without including SDL; they must agree.
 static_assert(keys::enter == SDLK_RETURN && keys::escape == SDLK_ESCAPE && keys::backspace == SDLK_BACKSPACE &&
               keys::tab == SDLK_TAB && keys::deleteKey == SDLK_DELETE);
-static_assert(keys::f1 == SDLK_F1 && keys::f10 == SDLK_F10 && SDLK_F10 - SDLK_F1 == 9);
+static_assert(keys::f1 == SDLK_F1 && keys::f10 == SDLK_F10 && SDLK_F10 - SDLK_F1 == 9 && keys::f12 == SDLK_F12);
 static_assert(keys::insert == SDLK_INSERT && keys::home == SDLK_HOME && keys::pageUp == SDLK_PAGEUP &&
               keys::end == SDLK_END && keys::pageDown == SDLK_PAGEDOWN);
 static_assert(keys::right == SDLK_RIGHT && keys::left == SDLK_LEFT && keys::down == SDLK_DOWN && keys::up == SDLK_UP);

@@ -37,7 +37,7 @@ void asincrono_web_present(const std::uint8_t* rgba, int width, int height);
 int asincrono_web_block(int ms);  // yields to the browser; 1 when an event woke it
 void asincrono_web_wake();
 int asincrono_web_persist();  // yields until the folder is in persistent storage
-void asincrono_web_tone_on(int hz);
+void asincrono_web_tone_on(int hz, int ms);  // ms 0: until tone_off
 void asincrono_web_tone_off();
 void asincrono_web_tone_played(int hz, int ms);
 void asincrono_web_toggle_full_screen();
@@ -80,6 +80,7 @@ struct Page {
     // since it started it.
     int toneHz = 0;
     int toneMs = 0;
+    double beepEnd = 0;  // when the tone of toneFor stops, in the page's milliseconds
 };
 
 Page& page() {
@@ -301,10 +302,22 @@ void delay(int ms) {
 void toneOn(int hz) {
     Page& p = page();
     if (p.toneHz > 0) toneOff();
+    p.beepEnd = 0;
     p.toneHz = hz;
     p.toneMs = 0;
-    asincrono_web_tone_on(hz);
+    asincrono_web_tone_on(hz, 0);
 }
+
+void toneFor(int hz, int ms) {
+    Page& p = page();
+    if (p.toneHz > 0) toneOff();
+    const int length = std::max(0, ms);
+    p.beepEnd = emscripten_get_now() + length;
+    asincrono_web_tone_on(hz, std::max(1, length));
+    asincrono_web_tone_played(hz, length);
+}
+
+bool toneSounding() { return emscripten_get_now() < page().beepEnd; }
 
 void toneOff() {
     Page& p = page();
@@ -319,6 +332,14 @@ void toneOff() {
 
 namespace platform {
 
-bool persistFiles() { return asincrono_web_persist() != 0; }
+// For now the whole folder is stored at once, and nothing is read back before
+// a load.
+void refreshFiles() {}
+bool persistFile(const std::string& /*name*/) { return asincrono_web_persist() != 0; }
+
+bool offerFile(const std::string& /*name*/, std::string_view /*bytes*/, std::string& error) {
+    error = "downloads of the program's files are not made yet";
+    return false;
+}
 
 }  // namespace platform

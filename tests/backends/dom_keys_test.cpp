@@ -81,7 +81,7 @@ TEST(DomKeys, NamedKeysAreTheWindowsKeys) {
         int keycode;
     } same[] = {{"Enter", k::enter},   {"Escape", k::escape}, {"ArrowUp", k::up},      {"ArrowDown", k::down},
                 {"ArrowLeft", k::left}, {"ArrowRight", k::right}, {"Home", k::home}, {"End", k::end},
-                {"PageUp", k::pageUp}, {"PageDown", k::pageDown}, {"F1", k::f1},    {"F10", k::f10}};
+                {"PageUp", k::pageUp}, {"PageDown", k::pageDown}, {"F1", k::f1},    {"F10", k::f10}, {"F12", k::f12}};
     for (const auto& s : same) {
         EXPECT_EQ(k::fromDomKey({s.dom}).keycode, s.keycode) << s.dom;
         EXPECT_EQ(k::domKeyBytes({s.dom}), k::keyDownBytes({s.keycode})) << s.dom;

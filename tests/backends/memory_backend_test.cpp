@@ -158,6 +158,28 @@ TEST(MemoryBackendTest, TonesAreLoggedWithStartAndLength) {
     EXPECT_EQ(memory::tones()[0].durationMs, 400u);
 }
 
+// A tone of Beep is logged with its length as it starts, sounds while the
+// clock runs on, and is cut short by the next tone.
+TEST(MemoryBackendTest, BeepSoundsWithoutWaitingAndIsCutByTheNextTone) {
+    load("");
+    Beep(220, 400);
+    EXPECT_EQ(memory::clockMs(), 0u);
+    EXPECT_TRUE(Beeping());
+    Delay(150);
+    EXPECT_TRUE(Beeping());
+    Beep(220, 400);
+    Delay(400);
+    EXPECT_FALSE(Beeping());
+    Sound(220);
+    Delay(100);
+    NoSound();
+    ASSERT_EQ(memory::tones().size(), 3u);
+    EXPECT_EQ(memory::tones()[0].durationMs, 150u);
+    EXPECT_EQ(memory::tones()[1].startMs, 150u);
+    EXPECT_EQ(memory::tones()[1].durationMs, 400u);
+    EXPECT_EQ(memory::tones()[2].startMs, 550u);
+}
+
 TEST(MemoryBackendTest, ShotWaitsUntilTheKeysBeforeItAreTaken) {
     load("key a\nshot after\n");
     InitGraph();

@@ -58,6 +58,7 @@ const KeyCase keyCases[] = {
     {"F5", {k::f1 + 4}, bytes({0, 63})},
     {"F10", {k::f10}, bytes({0, 68})},
     {"F11IsNothing", {k::f10 + 1}, ""},
+    {"F12", {k::f12}, bytes({0, 134})},
     // Ctrl+letter gives 1-26 (and swallows the letter's text).
     {"CtrlA", {'a', false, ctrl}, "\x01"},
     {"CtrlShiftC", {'c', shift, ctrl}, "\x03"},
