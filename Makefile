@@ -16,9 +16,10 @@ ARCHIVES   ?= archivi
 RUN_PACKAGES  = cmake g++ make pkg-config libsdl2-dev libpng-dev
 # The tests, tools and benchmarks on top; Xvfb, xdotool and openbox drive the
 # real window under a private X server with a window manager; the fuzz targets
-# are built with clang's libFuzzer.
+# are built with clang's libFuzzer; e2fsprogs makes the small ext4 image the
+# file tests fill up.
 TEST_PACKAGES = libgtest-dev googletest libbenchmark-dev libcli11-dev nlohmann-json3-dev \
-                xvfb xdotool x11-apps x11-utils openbox python3 file clang libfuzzer-14-dev
+                xvfb xdotool x11-apps x11-utils openbox python3 file clang libfuzzer-14-dev e2fsprogs
 
 # The web page is built with Debian's emscripten; its tests run in Debian's
 # chromium, driven by node (npm packages pinned in tests/web/package-lock.json).

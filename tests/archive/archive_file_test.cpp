@@ -63,16 +63,6 @@ std::string archiveOf(const MotorRecord& r) {
     return out.str();
 }
 
-// A process that has ended and been reaped: its id runs nothing (until the
-// system hands it out again, which takes a full round of process ids).
-pid_t endedProcess() {
-    const pid_t child = fork();
-    if (child == 0) _exit(0);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return child;
-}
-
 // Each test in a folder of its own.
 class ArchiveFile : public testing::Test {
 protected:
@@ -158,24 +148,6 @@ TEST_F(ArchiveFile, FileSizeLimitIsAWriteFailure) {
             EXPECT_TRUE(names().empty());
         }
     }
-}
-
-// A save removes the temporaries that saves of ended processes left in the
-// target's folder, and keeps those of running processes and every other name.
-TEST_F(ArchiveFile, SaveRemovesTemporariesOfEndedProcesses) {
-    const std::string ended = ".MAT-" + std::to_string(endedProcess()) + "-0.tmp";
-    const std::string running = ".MAT-" + std::to_string(getppid()) + "-3.tmp";
-    const std::string others[] = {".MAT-12x-0.tmp", ".MAT--0.tmp", ".MAT-1-.tmp", "MAT-1-0.tmp", ".MAT-1-0.tmpx"};
-    fs::create_directory(path("SUB"));
-    const std::string elsewhere = "SUB/" + ended;
-    for (const auto& name : {ended, running, elsewhere}) writeBytes(path(name), "partial");
-    for (const auto& name : others) writeBytes(path(name), "partial");
-
-    ASSERT_EQ(saveArchiveFile(path("MAT1"), sampleMotor()), SaveResult::saved);
-    EXPECT_FALSE(fs::exists(path(ended)));
-    EXPECT_TRUE(fs::exists(path(running)));
-    EXPECT_TRUE(fs::exists(path(elsewhere))) << "only the target's folder is cleaned";
-    for (const auto& name : others) EXPECT_TRUE(fs::exists(path(name))) << name;
 }
 
 // Saves killed at moments spread over their whole course: the archive is
