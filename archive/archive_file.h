@@ -9,7 +9,8 @@ namespace archive {
 
 enum class SaveResult {
     saved,
-    cannotCreate,  // the name cannot be used: a folder, a device, no write permission, a missing folder
+    cannotCreate,  // the name cannot be used: a folder, a device, no write permission, no free inode or
+                   // entry left in the folder
     writeFailed,   // the file could not be written whole (full disk, I/O error); an earlier archive is kept
 };
 
@@ -19,9 +20,9 @@ enum class SaveResult {
 SaveResult saveArchiveFile(const std::string& path, const motor::MotorRecord& r);
 
 // Reads the archive at `path` into the input fields of `r`. True only for a
-// plain file holding a complete archive. A missing or unreadable file, or
-// anything but a plain file, changes nothing; a short file replaces the fields
-// of the blocks read whole and leaves the rest as they were.
+// plain file holding a complete archive; the whole file is read before any
+// field changes, so anything else (a missing, unreadable or short file, a
+// folder, a pipe) changes nothing.
 bool loadArchiveFile(const std::string& path, motor::MotorRecord& r);
 
 }  // namespace archive

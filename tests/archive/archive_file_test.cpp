@@ -95,23 +95,23 @@ TEST_F(ArchiveFile, SavedArchiveLoadsBack) {
     EXPECT_EQ(archiveOf(loaded), archiveOf(otherMotor()));
 }
 
-// What is not a whole archive in a plain file loads as a failure; a short
-// file still replaces the fields of the blocks it holds whole.
+// What is not a whole archive in a plain file loads as a failure and changes
+// nothing: a missing file, a folder, a pipe, an empty or short file, and one
+// byte short of an archive, kept in tests/data/archives/malformed (it once
+// replaced 19 fields, so that the next save mixed two motors).
 TEST_F(ArchiveFile, OnlyAWholeArchiveInAPlainFileLoads) {
     fs::create_directory(path("MATDIR"));
-    MotorRecord r = sampleMotor();
-    EXPECT_FALSE(loadArchiveFile(path("MATNONE"), r));
-    EXPECT_FALSE(loadArchiveFile(path("MATDIR"), r));
     ASSERT_EQ(mkfifo(path("MATPIPE").c_str(), 0600), 0);
-    EXPECT_FALSE(loadArchiveFile(path("MATPIPE"), r)) << "a pipe is not opened (it would wait for a writer)";
-    EXPECT_EQ(archiveOf(r), archiveOf(sampleMotor()));
-
+    writeBytes(path("MATEMPTY"), "");
     writeBytes(path("MATSHORT"), archiveOf(otherMotor()).substr(0, blockSize * 2 + 10));
-    EXPECT_FALSE(loadArchiveFile(path("MATSHORT"), r));
-    EXPECT_EQ(r.ratedPower, otherMotor().ratedPower);
-    EXPECT_EQ(r.ratedVoltage, otherMotor().ratedVoltage);
-    EXPECT_EQ(r.ratedCurrent, sampleMotor().ratedCurrent) << "the cut block keeps its field";
-    EXPECT_EQ(r.referenceTemp, sampleMotor().referenceTemp);
+    const std::string cut = std::string(ASINCRONO_TEST_DATA) + "/archives/malformed/MATCUT2559";
+    ASSERT_EQ(fs::file_size(cut), static_cast<std::uintmax_t>(archiveSize - 1));
+    for (const std::string& name :
+         {path("MATNONE"), path("MATDIR"), path("MATPIPE"), path("MATEMPTY"), path("MATSHORT"), cut}) {
+        MotorRecord r = otherMotor();
+        EXPECT_FALSE(loadArchiveFile(name, r)) << name;
+        EXPECT_EQ(archiveOf(r), archiveOf(otherMotor())) << name << ": a failed load changed the record";
+    }
 }
 
 // Under a file-size limit below 2,560 bytes the write fails with EFBIG, as on

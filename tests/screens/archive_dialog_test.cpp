@@ -248,12 +248,11 @@ TEST_F(ArchiveDialog, EditedManufacturerSurvivesSaveAndLoad) {
     EXPECT_TRUE(textAt(run.shots.at("form"), 210, 110, "ROSSI", platform::Black));
 }
 
-// A missing file, a folder, and a file one byte short: the message blinks; a
-// short file keeps what its whole blocks gave (fields 1 to 19 here).
+// A missing file, a folder, an empty file and a file one byte short: the
+// message blinks and no field changes (the short file once replaced 19).
 struct BadArchive {
     const char* name;
     int size;  // bytes of otherArchive() in MATBAD; -1: no file, -2: a folder
-    int replaced;
 };
 
 class LoadFailure : public ArchiveDialog, public testing::WithParamInterface<BadArchive> {};
@@ -275,19 +274,17 @@ TEST_P(LoadFailure, BlinksTheMessage) {
     motor::MotorRecord sample;
     motor::initSampleMotor(sample);
     for (int field = 1; field <= motor::fieldCount; ++field) {
-        const bool replaced = field <= GetParam().replaced;
         if (motor::isTextField(field)) {
-            EXPECT_EQ(motor::textField(motor::record, field) != motor::textField(sample, field), replaced) << field;
+            EXPECT_EQ(motor::textField(motor::record, field), motor::textField(sample, field)) << field;
         } else {
-            EXPECT_EQ(motor::numericField(motor::record, field) != motor::numericField(sample, field), replaced)
-                << field;
+            EXPECT_EQ(motor::numericField(motor::record, field), motor::numericField(sample, field)) << field;
         }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, LoadFailure,
-                         testing::Values(BadArchive{"Missing", -1, 0}, BadArchive{"Folder", -2, 0},
-                                         BadArchive{"Empty", 0, 0}, BadArchive{"OneByteShort", 2559, 19}),
+                         testing::Values(BadArchive{"Missing", -1}, BadArchive{"Folder", -2}, BadArchive{"Empty", 0},
+                                         BadArchive{"OneByteShort", 2559}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ArchiveDialog, LongerFileLoadsWithoutMessage) {
