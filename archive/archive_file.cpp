@@ -7,10 +7,12 @@
 #include <array>
 #include <cassert>
 #include <cerrno>
+#include <optional>
 #include <sstream>
 #include <string>
 
 #include "archive/archive_format.h"
+#include "archive/archive_names.h"
 #include "files/replace_file.h"
 
 namespace archive {
@@ -55,6 +57,16 @@ bool loadArchiveFile(const std::string& path, motor::MotorRecord& r) {
     }
     ::close(fd);
     return readable && readArchive(std::string_view(bytes.data(), done), r).complete();
+}
+
+SaveResult saveNamedArchive(std::string_view typed, const motor::MotorRecord& r) {
+    const std::optional<std::string> name = savedFileName(typed);
+    return name ? saveArchiveFile(*name, r) : SaveResult::cannotCreate;
+}
+
+bool loadNamedArchive(std::string_view typed, motor::MotorRecord& r) {
+    const std::optional<std::string> name = foundArchiveFile(typed);
+    return name && loadArchiveFile(*name, r);
 }
 
 }  // namespace archive

@@ -21,69 +21,17 @@
 #include <vector>
 
 #include "archive/archive_format.h"
+#include "archive_test_support.h"
 #include "motor/motor_record.h"
 
 namespace archive {
 namespace {
 
-namespace fs = std::filesystem;
+using namespace archive_testing;
 using motor::MotorRecord;
 
-std::string fileBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-MotorRecord sampleMotor() {
-    MotorRecord r;
-    motor::initSampleMotor(r);
-    return r;
-}
-
-// The sample motor with every number doubled and other texts.
-MotorRecord otherMotor() {
-    MotorRecord r = sampleMotor();
-    for (int field = 1; field <= motor::fieldCount; ++field) {
-        if (motor::isTextField(field))
-            motor::textField(r, field) = "OTHER" + std::to_string(field);
-        else
-            motor::numericField(r, field) *= 2;
-    }
-    return r;
-}
-
-std::string archiveOf(const MotorRecord& r) {
-    std::ostringstream out;
-    EXPECT_TRUE(writeArchive(out, r));
-    return out.str();
-}
-
 // Each test in a folder of its own.
-class ArchiveFile : public testing::Test {
-protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/asincrono-archive-file-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
-    std::string path(const std::string& name) const { return (folder_ / name).string(); }
-    std::vector<std::string> names() const {
-        std::vector<std::string> found;
-        for (const auto& entry : fs::directory_iterator(folder_)) found.push_back(entry.path().filename().string());
-        std::sort(found.begin(), found.end());
-        return found;
-    }
-    fs::path folder_;
-};
+class ArchiveFile : public TestFolder {};
 
 TEST_F(ArchiveFile, SavedArchiveLoadsBack) {
     ASSERT_EQ(saveArchiveFile(path("MAT1"), otherMotor()), SaveResult::saved);
