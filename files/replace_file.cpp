@@ -65,7 +65,9 @@ bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b
 // its name until it is renamed, and a killed process's locks are released:
 // a temporary whose lock we can take is a leftover, one whose lock is taken is
 // in use. While we hold the lock nobody else removes or renames the file, so
-// if the name still leads to it, it is the file we judged.
+// if the name still leads to it, it is the file we judged. Where no lock can
+// be tried (the file system has none, or the temporary is another user's and
+// cannot be opened) its age alone tells.
 void removeIfStale(const std::string& path) {
     struct stat info {};
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);

@@ -254,31 +254,6 @@ TEST_F(ReplaceFile, ConcurrentWritesFromTwoPidNamespacesAllSucceed) {
     EXPECT_EQ(names(), expected);
 }
 
-// A file system in an image file of `kib` KiB (ext4, 1 KiB blocks, no blocks
-// kept for root) mounted through a loop device on the folder `where` until
-// the object goes. Needs root, mkfs.ext4 and a loop device: mounted() says no
-// without them, and the test skips.
-class LoopFileSystem {
-public:
-    LoopFileSystem(const fs::path& image, const fs::path& where, int kib) : where_(fs::absolute(where)) {
-        const std::string make = "mkfs.ext4 -q -F -b 1024 -m 0 -N 64 '" + image.string() + "' " +
-                                 std::to_string(kib) + " >/dev/null 2>&1";
-        const std::string attach =
-            "mount -o loop '" + image.string() + "' '" + where_.string() + "' >/dev/null 2>&1";
-        mounted_ = geteuid() == 0 && std::system(make.c_str()) == 0 && std::system(attach.c_str()) == 0;
-    }
-    ~LoopFileSystem() {
-        if (mounted_) umount2(where_.c_str(), MNT_DETACH);
-    }
-    LoopFileSystem(const LoopFileSystem&) = delete;
-    LoopFileSystem& operator=(const LoopFileSystem&) = delete;
-    bool mounted() const { return mounted_; }
-
-private:
-    fs::path where_;
-    bool mounted_ = false;
-};
-
 // Creates empty files named from `stem` in `where` until that fails; the
 // errno of the failure.
 int createUntilRefused(const fs::path& where, const std::string& stem) {
@@ -303,6 +278,20 @@ void fillDisk(const fs::path& path) {
         fsync(fd);
     }
     close(fd);
+}
+
+// Leaves the writer (the user nobody when we are root, else ourselves) only
+// `access` (owner_read or owner_write) on the folder `where`, and the right to
+// go through it.
+void allowOnly(const fs::path& where, fs::perms access) {
+    using fs::perms;
+    if (geteuid() != 0) {
+        fs::permissions(where, access | perms::owner_exec);
+        return;
+    }
+    const perms others = access == perms::owner_read ? perms::group_read | perms::others_read
+                                                     : perms::group_write | perms::others_write;
+    fs::permissions(where, perms::owner_all | others | perms::group_exec | perms::others_exec);
 }
 
 // Where a write is refused a new file or not: the folder `where`, holding the
@@ -340,13 +329,12 @@ protected:
             tmpfs_ = std::make_unique<SmallFileSystem>(where, place == Place::fullDisk ? "size=8k" : "size=1m,nr_inodes=8");
             if (!tmpfs_->mounted()) return "cannot mount a tmpfs here";
         } else if (place == Place::fullFolderFullDisk) {
-            loop_ = std::make_unique<LoopFileSystem>(folder_ / "image", where, 1024);
+            loop_ = std::make_unique<SmallFileSystem>(where, folder_ / "image", 1024);
             if (!loop_->mounted()) return "cannot make and mount an ext4 image here (root, mkfs.ext4, a loop device)";
         }
         writeBytes(where / "OLD", "earlier");
         fs::permissions(where / "OLD", fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec |
                                                             fs::perms::others_exec));
-        const bool unprivileged = geteuid() != 0;
         switch (place) {
             case Place::noFreeInode:
             case Place::oneFreeInode:
@@ -358,16 +346,10 @@ protected:
                     return "cannot make the tmpfs read-only";
                 break;
             case Place::noWritePermission:
-                fs::permissions(where, unprivileged ? fs::perms::owner_read | fs::perms::owner_exec
-                                                    : fs::perms::owner_all | fs::perms::group_read |
-                                                          fs::perms::group_exec | fs::perms::others_read |
-                                                          fs::perms::others_exec);
+                allowOnly(where, fs::perms::owner_read);
                 break;
             case Place::writableNotReadable:
-                fs::permissions(where, unprivileged ? fs::perms::owner_write | fs::perms::owner_exec
-                                                    : fs::perms::owner_all | fs::perms::group_write |
-                                                          fs::perms::group_exec | fs::perms::others_write |
-                                                          fs::perms::others_exec);
+                allowOnly(where, fs::perms::owner_write);
                 break;
             case Place::fullFolderFullDisk: {
                 fs::create_directory(where / "full");
@@ -388,7 +370,7 @@ protected:
         return "";
     }
     std::unique_ptr<SmallFileSystem> tmpfs_;
-    std::unique_ptr<LoopFileSystem> loop_;
+    std::unique_ptr<SmallFileSystem> loop_;
 };
 
 // Where no new file can be created in the folder (no free inode, a read-only

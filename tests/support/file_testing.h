@@ -73,16 +73,22 @@ private:
     fs::path previous_;
 };
 
-// A tmpfs mounted on the folder `where` (made if missing) with `options`
-// ("size=4k", "nr_inodes=3") until the object goes. Mounting needs root
-// outside a container that forbids it: mounted() then says no, and the test
-// skips.
+// A small file system mounted on the folder `where` (made if missing) until
+// the object goes: a tmpfs with `options` ("size=4k", "nr_inodes=3"), or an
+// ext4 of `kib` KiB in the file `image` (1 KiB blocks, none kept for root)
+// through a loop device. Mounting needs root outside a container that forbids
+// it, and the ext4 mkfs.ext4 and a loop device: mounted() then says no, and
+// the test skips.
 class SmallFileSystem {
 public:
-    SmallFileSystem(const fs::path& where, const std::string& options) : where_(fs::absolute(where)) {
-        std::error_code ignored;
-        fs::create_directories(where_, ignored);
+    SmallFileSystem(const fs::path& where, const std::string& options) : where_(made(where)) {
         mounted_ = ::mount("tmpfs", where_.c_str(), "tmpfs", 0, options.c_str()) == 0;
+    }
+    SmallFileSystem(const fs::path& where, const fs::path& image, int kib) : where_(made(where)) {
+        const std::string make = "mkfs.ext4 -q -F -b 1024 -m 0 -N 64 '" + image.string() + "' " +
+                                 std::to_string(kib) + " >/dev/null 2>&1";
+        const std::string attach = "mount -o loop '" + image.string() + "' '" + where_.string() + "' >/dev/null 2>&1";
+        mounted_ = ::geteuid() == 0 && std::system(make.c_str()) == 0 && std::system(attach.c_str()) == 0;
     }
     ~SmallFileSystem() {
         if (mounted_) ::umount2(where_.c_str(), MNT_DETACH);
@@ -92,6 +98,11 @@ public:
     bool mounted() const { return mounted_; }
 
 private:
+    static fs::path made(const fs::path& where) {
+        std::error_code ignored;
+        fs::create_directories(where, ignored);
+        return fs::absolute(where);
+    }
     fs::path where_;
     bool mounted_ = false;
 };
