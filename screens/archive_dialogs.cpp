@@ -5,10 +5,10 @@
 
 #include "archive/archive_file.h"
 #include "archive/archive_names.h"
+#include "gfx/graphics.h"
+#include "machine/keyboard.h"
+#include "machine/storage.h"
 #include "motor/motor_record.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "platform/storage.h"
 #include "screens/screen_frame.h"
 
 namespace screens {
@@ -19,11 +19,6 @@ using archive::SaveResult;
 namespace {
 
 constexpr std::size_t maxNameLength = 79;  // "MAT" and what follows it
-
-// Where the typed characters stand in the strip: right after "ARCHIVIO : MAT".
-constexpr int inputX = 115;
-constexpr int inputY = 35;
-constexpr int inputSpacing = 10;
 
 constexpr const char* missingMessage = "ARCHIVIO INESISTENTE O DATI INCOMPATIBILI !!";
 constexpr const char* badNameMessage = "NOME NON CONFORME ALLE SPECIFICHE MS-DOS !!!";
@@ -57,24 +52,18 @@ std::string askArchiveName(const char* prompt) {
     fillInputArea();
 
     // Every byte but Enter and Backspace is taken, unfiltered: ESC and both
-    // bytes of an extended key included. Each is drawn 10 pixels after the one
-    // before, also once the name is full; from the 36th on they fall beyond
-    // the strip's right edge, and past the screen's there is nothing to draw.
-    // Backspace takes back the last byte typed and its glyph.
+    // bytes of an extended key included, also once the name is full; from the
+    // 36th on they fall beyond the strip's right edge. Backspace takes back the
+    // last byte typed and its glyph.
     SetColor(Yellow);
-    std::string typed;
+    TypedLine typed;
     for (std::uint8_t k = ReadKey(); k != keyEnter; k = ReadKey()) {
-        if (k != keyBackspace) {
-            OutTextXY(inputX + inputSpacing * static_cast<int>(typed.size()), inputY, std::string(1, static_cast<char>(k)));
-            typed += static_cast<char>(k);
-        } else if (!typed.empty()) {
-            typed.pop_back();
-            SetFillStyle(SolidFill, Blue);
-            const int x = inputX + inputSpacing * static_cast<int>(typed.size());
-            Bar(x, inputY, x + inputSpacing - 1, inputY + 7);
-        }
+        if (k != keyBackspace)
+            typed.add(k);
+        else
+            typed.takeBack();
     }
-    return typed.substr(0, maxNameLength - archive::namePrefix.size());
+    return typed.text().substr(0, maxNameLength - archive::namePrefix.size());
 }
 
 // Blinks the message in the strip until a key is waiting; the key is not
@@ -92,6 +81,7 @@ void blinkMessage(const char* message) {
 
 void loadArchive(motor::MotorRecord& r) {
     const std::string typed = askArchiveName("Denomina l'archivio dal quale caricare i dati :");
+    platform::refreshFiles();
     if (!archive::loadNamedArchive(typed, r)) blinkMessage(missingMessage);
 }
 
@@ -99,8 +89,10 @@ void saveArchive(const motor::MotorRecord& r) {
     const std::string typed = askArchiveName("Denomina l'archivio nel quale salvare i dati :");
     SaveResult result = archive::saveNamedArchive(typed, r);
     // Where the folder must be copied to persistent storage (a web page), the
-    // archive counts as saved only once it is there.
-    if (result == SaveResult::saved && !platform::persistFiles()) result = SaveResult::writeFailed;
+    // archive counts as saved only once it is there. A saved archive has a
+    // file name.
+    if (result == SaveResult::saved && !platform::persistFile(*archive::savedFileName(typed)))
+        result = SaveResult::writeFailed;
     switch (result) {
         case SaveResult::saved: break;
         case SaveResult::cannotCreate: blinkMessage(badNameMessage); break;
