@@ -393,8 +393,8 @@ TEST_P(CreatingAFile, IsRefusedAsTheNamesFailureWhicheverTemporary) {
         fs::permissions(where, fs::perms::owner_all, fs::perm_options::add, readOnly);
         return namesIn(where);
     };
-    const std::vector<std::string> before = list();
     const fs::perms mode = fs::status(where).permissions();
+    const std::vector<std::string> before = list();
     // Permission bits count only for somebody else than root.
     const bool byBits = refusal.place == Place::noWritePermission || refusal.place == Place::writableNotReadable;
 
