@@ -13,7 +13,9 @@ enum class SaveResult {
     saved,
     cannotCreate,  // the name cannot be used: not one file name, a folder, a device, no write permission,
                    // no free inode or entry left in the folder
-    writeFailed,   // the file could not be written whole (full disk, I/O error); an earlier archive is kept
+    writeFailed,   // the file could not be written whole (full disk, I/O error): an earlier archive is kept;
+                   // or the folder could not be flushed after the rename: the new one is in place, but may
+                   // not outlast a power cut
 };
 
 // Writes the twenty input fields of `r` to the archive at `path`. The bytes go
