@@ -258,6 +258,18 @@ void writeAnswersJson(std::ostream& out, const std::vector<Exercise>& set, const
         machine["referenceTemp"] = m.referenceTemp;
         machine["measureTemp"] = m.measureTemp;
         motor["trueMachine"] = machine;
+        // What a catalogue would list of the true machine; torques and
+        // current per unit of their rated values.
+        const CatalogueFigures& f = e.figures;
+        motor["catalogue"] = {{"efficiency", json6(f.efficiency)},
+                              {"classBand", {json6(f.band.low), json6(f.band.high)}},
+                              {"ratedSlip", json6(f.ratedSlip)},
+                              {"ratedPowerFactor", json6(f.ratedPowerFactor)},
+                              {"startTorque", json6(f.startTorque)},
+                              {"pullUpTorque", json6(f.pullUpTorque)},
+                              {"breakdownTorque", json6(f.breakdownTorque)},
+                              {"startCurrent", json6(f.startCurrent)},
+                              {"lockedRotorKvaPerKw", json6(f.apparentPower)}};
         motor["draws"] = e.attempts;
         motors.push_back(motor);
     }
@@ -265,7 +277,8 @@ void writeAnswersJson(std::ostream& out, const std::vector<Exercise>& set, const
     document["seed"] = options.seed;
     document["date"] = options.date;
     document["noisePercent"] = options.noisePercent;
-    document["units"] = "W, V, A, Hz, rpm, ohm per phase of the equivalent star, N m, degrees C; differences are (circle - exact) / exact";
+    document["efficiencyClass"] = efficiencyClassName(options.efficiencyClass);
+    document["units"] = "W, V, A, Hz, rpm, ohm per phase of the equivalent star, N m, degrees C; differences are (circle - exact) / exact; catalogue torques and current per unit of their rated values";
     document["motors"] = motors;
     out << document.dump(2) << '\n';
 }
