@@ -1,9 +1,9 @@
 #include "tools/exercise/exercise_set.h"
 
 #include <algorithm>
-#include <utility>
 #include <cmath>
 #include <sstream>
+#include <utility>
 
 #include "archive/archive_format.h"
 #include "model/motor_model.h"
@@ -196,12 +196,11 @@ TrueMachine drawRating(Random& random, const Options& options) {
 
 std::optional<TrueMachine> drawMachine(Random& random, const TrueMachine& rating, const Options& options) {
     MachineTargets t;
+    t.machine = rating;
     TrueMachine& m = t.machine;
-    m = rating;
     const Real base = m.ratedVoltage * m.ratedVoltage / m.ratedPower;
     m.xm = magnetizingPerUnit(m.ratedPower) * magnetizingByPolePairs[m.polePairs] *
            random.uniform(spreadLow, spreadHigh) * base;
-    m.rfe = 0;
     m.referenceTemp = random.unit() < hotClassShare ? 115 : 75;
     m.measureTemp = roomTempLow + random.index(roomTempCount);
 

@@ -39,7 +39,9 @@ Real meet(F f, Real low, Real high, Real target) {
     Real fHigh = f(high) - target;
     if (fLow == 0) return low;
     if (fHigh == 0) return high;
-    int kept = 0;  // which end stayed last time: -1 low, +1 high
+    // Which end moved last: -1 low, +1 high. The value at an end that stays
+    // twice in a row is halved, so that end moves too.
+    int moved = 0;
     Real x = low;
     for (int i = 0; i < 200; ++i) {
         x = (low * fHigh - high * fLow) / (fHigh - fLow);
@@ -48,12 +50,12 @@ Real meet(F f, Real low, Real high, Real target) {
         if (std::fabs(fx) <= 1e-14 * std::fabs(target) || high - low <= 1e-15 * std::fabs(high)) return x;
         if ((fx > 0) == (fHigh > 0)) {
             high = x, fHigh = fx;
-            if (kept == 1) fLow /= 2;
-            kept = 1;
+            if (moved == 1) fLow /= 2;
+            moved = 1;
         } else {
             low = x, fLow = fx;
-            if (kept == -1) fHigh /= 2;
-            kept = -1;
+            if (moved == -1) fHigh /= 2;
+            moved = -1;
         }
     }
     return x;
