@@ -191,6 +191,14 @@ TEST(ExerciseSet, ARangeWithoutValidMotorsIsAnError) {
     noRating.maxPower = 1000;  // between 0.75 and 1.1 kW
     EXPECT_FALSE(exercise::drawExerciseSet(noRating, error).has_value());
     EXPECT_NE(error.find("no rating"), std::string::npos) << error;
+    // IE1 motors of 0.12 kW have a locked rotor too resistive for the
+    // program's checks in every kind: each is put out of reach, and then the set.
+    Options tiny = options(1);
+    tiny.minPower = tiny.maxPower = 120;
+    tiny.efficiencyClass = exercise::EfficiencyClass::ie1;
+    error.clear();
+    EXPECT_FALSE(exercise::drawExerciseSet(tiny, error).has_value());
+    EXPECT_NE(error.find("no rating and pole number"), std::string::npos) << error;
     // 25 Hz fails the frequency rule on every draw: the draws stop, bounded.
     Options lowFrequency = options(1);
     lowFrequency.frequency = 25;

@@ -228,6 +228,9 @@ INSTANTIATE_TEST_SUITE_P(
                     SetCase{"IE1WholeSeries", 3, EfficiencyClass::ie1, 50, 0.12, 1000},
                     SetCase{"IE3WholeSeries", 4, EfficiencyClass::ie3, 50, 0.12, 1000},
                     SetCase{"IE3Fractional", 5, EfficiencyClass::ie3, 50, 0.12, 0.55},
+                    // Most kinds below 0.37 kW are out of reach at IE1: the set
+                    // is made of the others.
+                    SetCase{"IE1Fractional", 7, EfficiencyClass::ie1, 50, 0.12, 0.55},
                     SetCase{"IE3LargeAt60Hz", 6, EfficiencyClass::ie3, 60, 132, 1000}),
     [](const testing::TestParamInfo<SetCase>& info) { return info.param.name; });
 

@@ -174,17 +174,26 @@ bool withinCatalogue(const CatalogueFigures& f) {
            f.pullUpTorque >= f.ranges.designPullUpTorque && f.apparentPower <= f.ranges.designApparentPower;
 }
 
-TrueMachine drawRating(Random& random, const Options& options) {
+std::optional<TrueMachine> drawRating(Random& random, const Options& options, const MachineKinds& unreachable) {
     std::vector<Real> ratings;
-    for (Real p : ratingSeries())
-        if (p >= options.minPower && p <= options.maxPower) ratings.push_back(p);
+    std::size_t kinds = 0;
+    for (Real p : ratingSeries()) {
+        if (p < options.minPower || p > options.maxPower) continue;
+        ratings.push_back(p);
+        for (int polePairs = 1; polePairs < static_cast<int>(std::size(polePairShare)); ++polePairs)
+            kinds += unreachable.count({p, polePairs}) ? 0 : 1;
+    }
+    if (kinds == 0) return std::nullopt;
 
     TrueMachine m;
-    m.ratedPower = ratings[static_cast<std::size_t>(random.index(static_cast<int>(ratings.size())))];
+    // A kind out of reach is drawn again, as the market would offer another.
+    do {
+        m.ratedPower = ratings[static_cast<std::size_t>(random.index(static_cast<int>(ratings.size())))];
+        int share = random.index(100);
+        m.polePairs = 1;
+        while (share >= polePairShare[m.polePairs]) share -= polePairShare[m.polePairs++];
+    } while (unreachable.count({m.ratedPower, m.polePairs}));
     m.frequency = options.frequency;
-    int share = random.index(100);
-    m.polePairs = 1;
-    while (share >= polePairShare[m.polePairs]) share -= polePairShare[m.polePairs++];
     const bool highVoltage = random.unit() < 1.0 / 3;
     if (options.frequency == 60) {
         m.ratedVoltage = 460;
@@ -289,21 +298,36 @@ std::optional<RatedOutput> circleAtOutput(const motor::MotorRecord& r, Real powe
     return out;
 }
 
-std::optional<Exercise> drawExercise(Random& random, const Options& options, int number, std::string& error) {
+std::optional<Exercise> drawExercise(Random& random, const Options& options, int number, MachineKinds& unreachable,
+                                     std::string& error) {
     Exercise e;
     e.number = number;
     e.name = exerciseName(number, options.count);
+    const std::string outOfReach =
+        "no rating and pole number of the range gives a motor whose readings pass the program's checks "
+        "(the smallest machines of the lower classes have a locked rotor too resistive for them)";
     // The rating, poles and voltage are drawn once, so that machines hard to
     // fit are not drawn less often than the market has them; only a kind that
-    // gives nothing in ratingAttempts draws is drawn again.
-    TrueMachine rating = drawRating(random, options);
+    // gives nothing in ratingAttempts draws is put out of reach.
+    std::optional<TrueMachine> rating = drawRating(random, options, unreachable);
+    if (!rating) {
+        error = outOfReach;
+        return std::nullopt;
+    }
     e.ratings = 1;
+    int sameKind = 0;
     for (e.attempts = 1; e.attempts <= drawAttempts; ++e.attempts) {
-        if (e.attempts > 1 && (e.attempts - 1) % ratingAttempts == 0) {
-            rating = drawRating(random, options);
+        if (++sameKind > ratingAttempts) {
+            unreachable.insert({rating->ratedPower, rating->polePairs});
+            rating = drawRating(random, options, unreachable);
+            if (!rating) {
+                error = outOfReach;
+                return std::nullopt;
+            }
             ++e.ratings;
+            sameKind = 1;
         }
-        std::optional<TrueMachine> drawn = drawMachine(random, rating, options);
+        std::optional<TrueMachine> drawn = drawMachine(random, *rating, options);
         if (!drawn) continue;
         e.machine = *drawn;
         std::optional<motor::MotorRecord> readings = benchReadings(e.machine, random, options.noisePercent);
@@ -352,8 +376,9 @@ std::optional<std::vector<Exercise>> drawExerciseSet(const Options& options, std
     }
     Random random(options.seed);
     std::vector<Exercise> set;
+    MachineKinds unreachable;
     for (int number = 1; number <= options.count; ++number) {
-        std::optional<Exercise> e = drawExercise(random, options, number, error);
+        std::optional<Exercise> e = drawExercise(random, options, number, unreachable, error);
         if (!e) return std::nullopt;
         set.push_back(std::move(*e));
     }

@@ -11,7 +11,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "motor/motor_record.h"
@@ -35,11 +37,15 @@ struct Options {
 
 // Attempts at one exercise before the range is judged unable to give it.
 constexpr int drawAttempts = 1000;
-// Attempts with one rating and pole number before they are drawn again: some
-// of the smallest machines of the lower classes fail the program's checks
-// (their locked rotor is too resistive, or efficiency times power factor
-// too low) in nearly every draw.
+// Attempts with one rating and pole number before that kind of machine is
+// judged out of reach for the rest of the set and not drawn again: some of
+// the smallest machines of the lower classes fail the program's checks
+// (their locked rotor's power factor above 0.7, or efficiency times power
+// factor below 0.3) in nearly every draw.
 constexpr int ratingAttempts = 100;
+
+// Kinds of machine (rated power, pole pairs) found out of reach in a set.
+using MachineKinds = std::set<std::pair<Real, int>>;
 
 // The rated powers of the standard series, W, smallest first: 0.12 to 1000 kW,
 // the ratings the efficiency classes cover.
@@ -69,8 +75,10 @@ std::optional<CatalogueFigures> catalogueFigures(const TrueMachine& m, Efficienc
 bool withinCatalogue(const CatalogueFigures& f);
 
 // A rating in [minPower, maxPower] of the series, the pole pairs and the
-// voltage, at the frequency asked for: the rest of the machine is left empty.
-TrueMachine drawRating(Random& random, const Options& options);
+// voltage, at the frequency asked for, of a kind not in `unreachable`: the
+// rest of the machine is left empty. Nothing when every kind of the range is
+// unreachable.
+std::optional<TrueMachine> drawRating(Random& random, const Options& options, const MachineKinds& unreachable = {});
 
 // A true machine of that rating, of the efficiency class asked for and with
 // a design N start; nothing when the draw gives no such machine (the caller
@@ -116,14 +124,17 @@ struct Exercise {
     Comparison comparison;
     CatalogueFigures figures;
     int attempts = 0;        // draws it took
-    int ratings = 0;         // ratings and pole numbers drawn for it (1 but for the rare kinds above)
+    int ratings = 0;         // ratings and pole numbers drawn for it (1 but after a kind out of reach)
 };
 
 // Draws the machine again until its readings, stored in an archive, read back
 // and computed as the program does, pass every check and give a circle
-// diagram that reaches rated output. Nothing, with the reason in `error`, when
-// the range gives no valid motor within drawAttempts.
-std::optional<Exercise> drawExercise(Random& random, const Options& options, int number, std::string& error);
+// diagram that reaches rated output; a kind that gives nothing in
+// ratingAttempts draws joins `unreachable`. Nothing, with the reason in
+// `error`, when the range gives no valid motor within drawAttempts or every
+// kind of it is out of reach.
+std::optional<Exercise> drawExercise(Random& random, const Options& options, int number, MachineKinds& unreachable,
+                                     std::string& error);
 
 std::optional<std::vector<Exercise>> drawExerciseSet(const Options& options, std::string& error);
 
