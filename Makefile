@@ -5,6 +5,7 @@
 BUILD      ?= build
 BUILD_ASAN ?= build-asan
 BUILD_RUN  ?= build-run
+BUILD_TOOLS ?= build-tools
 BUILD_FUZZ ?= build-fuzz
 WEB        ?= build-web
 WEB_BUILD  ?= build-wasm
@@ -12,13 +13,16 @@ JOBS       ?= $(shell nproc)
 # The folder `make run` starts the program in: its archives go there.
 ARCHIVES   ?= archivi
 
-# The program alone: compiler, CMake, SDL2 and libpng.
-RUN_PACKAGES  = cmake g++ make pkg-config libsdl2-dev libpng-dev
-# The tests, tools and benchmarks on top; Xvfb, xdotool and openbox drive the
+# The program alone: compiler, CMake, SDL2 and libpng; cairo and the DejaVu
+# fonts for its documents (the lab report as PDF).
+RUN_PACKAGES  = cmake g++ make pkg-config libsdl2-dev libpng-dev libcairo2-dev fonts-dejavu-core
+# The tools alone (replay, report, exercise): no SDL, no GoogleTest.
+TOOL_PACKAGES = cmake g++ make libpng-dev libcairo2-dev fonts-dejavu-core libcli11-dev nlohmann-json3-dev
+# The tests and benchmarks on top; Xvfb, xdotool and openbox drive the
 # real window under a private X server with a window manager; the fuzz targets
-# are built with clang's libFuzzer.
-TEST_PACKAGES = libgtest-dev googletest libbenchmark-dev libcli11-dev nlohmann-json3-dev \
-                xvfb xdotool x11-apps x11-utils openbox python3 file clang libfuzzer-14-dev
+# are built with clang's libFuzzer; poppler reads the documents back.
+TEST_PACKAGES = libgtest-dev googletest libbenchmark-dev \
+                xvfb xdotool x11-apps x11-utils openbox python3 file clang libfuzzer-14-dev poppler-utils
 
 # The web page is built with Debian's emscripten; its tests run in Debian's
 # chromium, driven by node (npm packages pinned in tests/web/package-lock.json).
@@ -30,8 +34,8 @@ NODE_COMMANDS = node:nodejs npm:npm
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps deps-run build build-asan build-fuzz run start test fuzz bench bench-window golden-update clean \
-        web web-deps web-test-deps web-test
+.PHONY: all deps deps-run deps-tools build build-asan build-fuzz run start tools test fuzz bench bench-window \
+        golden-update clean web web-deps web-test-deps web-test
 
 all: build
 
@@ -54,8 +58,11 @@ endef
 deps-run:
 	$(call install_missing,$(RUN_PACKAGES),)
 
+deps-tools:
+	$(call install_missing,$(TOOL_PACKAGES),)
+
 deps:
-	$(call install_missing,$(RUN_PACKAGES) $(TEST_PACKAGES),)
+	$(call install_missing,$(RUN_PACKAGES) $(TOOL_PACKAGES) $(TEST_PACKAGES),)
 
 web-deps:
 	$(call install_missing,$(WEB_PACKAGES),)
@@ -81,15 +88,24 @@ FUZZ_SECONDS ?= 60
 
 build-fuzz: deps
 	cmake -S . -B $(BUILD_FUZZ) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE= -DASINCRONO_FUZZ=ON \
-	  -DASINCRONO_TESTS=OFF -DASINCRONO_WITH_SDL=OFF -DASINCRONO_WERROR=ON "-DCMAKE_CXX_FLAGS=$(FUZZ_FLAGS)"
+	  -DASINCRONO_TESTS=OFF -DASINCRONO_TOOLS=OFF -DASINCRONO_WITH_SDL=OFF -DASINCRONO_WERROR=ON \
+	  "-DCMAKE_CXX_FLAGS=$(FUZZ_FLAGS)"
 	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target fuzzers
 
-# Only the window program, configured without the tests (so without their
-# libraries), in a build folder of its own; then started in $(ARCHIVES).
+# Only the window program, configured without the tools and the tests (so
+# without their libraries), in a build folder of its own; then started in
+# $(ARCHIVES).
 run: deps-run
-	cmake -S . -B $(BUILD_RUN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DASINCRONO_TESTS=OFF
+	cmake -S . -B $(BUILD_RUN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DASINCRONO_TESTS=OFF -DASINCRONO_TOOLS=OFF
 	cmake --build $(BUILD_RUN) -j $(JOBS) --target asincrono
 	@$(MAKE) --no-print-directory start PROGRAM=$(BUILD_RUN)/shell/asincrono
+
+# Only the tools, without the window and without the tests: they land in
+# $(BUILD_TOOLS)/tools/ (asincrono-replay, asincrono-report, asincrono-exercise).
+tools: deps-tools
+	cmake -S . -B $(BUILD_TOOLS) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DASINCRONO_TESTS=OFF -DASINCRONO_WITH_SDL=OFF
+	cmake --build $(BUILD_TOOLS) -j $(JOBS) --target tools
+	@echo "The tools are in $(BUILD_TOOLS)/tools/: asincrono-replay, asincrono-report, asincrono-exercise"
 
 # Starts PROGRAM (default: the one `make run` builds) with $(ARCHIVES) as its
 # working directory, made if missing, so archives never land in the checkout.
@@ -130,16 +146,21 @@ fuzz: build-fuzz
 
 # Google Benchmark (drawing beside memset, every screen, the whole session,
 # the model), then the report tool's five pictures as a whole process beside
-# its bare start. Goals: a screen <= 150 us, the session <= 15 ms, the model
-# <= 5 us, the five pictures <= 15 ms.
+# its bare start, and the sample's lab report as a whole process. Goals: a
+# screen <= 150 us, the session <= 15 ms, the model <= 5 us, the five pictures
+# <= 15 ms, the lab report's PDF <= 100 ms and <= 150 kB.
 bench: build
 	./$(BUILD)/tests/asincrono_bench
 	python3 tests/bench/report_pictures_bench.py $(BUILD)
+	python3 tests/bench/lab_report_bench.py $(BUILD)
 
-# Rewrites the golden pictures of tests/golden/references on purpose: look at
-# every changed picture before committing it.
+# Rewrites the golden pictures of tests/golden/references and the lab report's
+# references in tests/document/references (its primitives, two pages as
+# pictures) on purpose: look at every changed one before committing it.
 golden-update: build
 	cd $(BUILD)/tests && ASINCRONO_GOLDEN_UPDATE=1 ./golden_tests
+	cd $(BUILD)/tests && ASINCRONO_GOLDEN_UPDATE=1 ./document_tests --gtest_filter='LabReport.*'
+	ASINCRONO_GOLDEN_UPDATE=1 bash tests/scripts/lab_report.sh $(BUILD) $(CURDIR)
 
 # The window program under Xvfb: time to the menu on screen, resident memory,
 # CPU idle and while a cursor blinks, at 1x and 3x. REFERENCE=path/to/another/asincrono
@@ -148,4 +169,4 @@ bench-window: build
 	python3 tests/bench/window_bench.py $(BUILD)/shell/asincrono $(REFERENCE)
 
 clean:
-	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_RUN) $(BUILD_FUZZ) $(WEB) $(WEB_BUILD)
+	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_RUN) $(BUILD_TOOLS) $(BUILD_FUZZ) $(WEB) $(WEB_BUILD)

@@ -61,9 +61,7 @@ Image recordImage(const MotorRecord& r) {
     // cancel the rated power) the quotient is not finite: encodeReal48 writes
     // a NaN as zero and an infinity as the largest magnitude, so the filler is
     // still a valid 48-bit real. It is never read back.
-    const Real effEstimate =
-        r.ratedPower / ((((r.ratedPower + r.ironLosses) + r.mechLosses) + r.copperLosses) / 0.995);
-    putReal(image, effEstimateOffset, effEstimate);
+    putReal(image, effEstimateOffset, r.ratedPower / motor::effEstimateDivisor(r));
     return image;
 }
 

@@ -26,11 +26,11 @@
 #include <vector>
 
 #include "archive/archive_format.h"
+#include "backends/memory/memory_backend.h"
 #include "fuzz/fuzz_check.h"
+#include "machine/keyboard.h"
+#include "machine/program_exit.h"
 #include "motor/motor_record.h"
-#include "platform/keyboard.h"
-#include "platform/memory_backend.h"
-#include "platform/program_exit.h"
 #include "shell/main_program.h"
 
 namespace {
@@ -267,14 +267,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     platform::memory::reset(options);
     platform::memory::setShotHandler([](const std::string&, const platform::memory::Frame&) {});
     platform::memory::setDelayHandler(endIdleBlinking);
-    motor::record = motor::MotorRecord{};
     std::string error;
     if (!platform::memory::appendScript(script, error)) fuzz::fail("program: the decoded script is refused: " + error);
     std::ostringstream out;
-    const int code = shell::runProgram(out);
+    shell::Session session;
+    const int code = shell::runProgram(session, out);
     if (!expectedExit(options, code)) fuzz::fail("program: ended with exit code " + std::to_string(code));
     checkWorkFolder();
     checkTones();
-    checkInputFields(motor::record);
+    checkInputFields(session.record);
     return 0;
 }

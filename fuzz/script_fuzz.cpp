@@ -5,8 +5,8 @@
 #include <sstream>
 #include <string>
 
+#include "backends/memory/memory_backend.h"
 #include "fuzz/fuzz_check.h"
-#include "platform/memory_backend.h"
 
 namespace {
 

@@ -51,6 +51,13 @@ Real torqueSegment(const MotorRecord& r, CirclePoint p);
 // (frequency * 60) / polePairs, in rpm.
 Real synchronousSpeed(const MotorRecord& r);
 
+// The slip at the speed computed for rated current (ratedSpeedCalc), not at
+// the nameplate speed.
+Real ratedSlip(const MotorRecord& r);
+// The slip at the maximum-torque point (entry 90): the height between the two
+// lines over the height above the torque line, both from the no-load point.
+Real maxTorqueSlip(const MotorRecord& r);
+
 struct OperatingPoint {
     Real current = 0;      // A
     Real powerFactor = 0;  // cos phi
@@ -74,5 +81,9 @@ OperatingPoint evaluateOperatingPoint(const MotorRecord& r, int entry);
 // The same with powerFactor left 0: the arc tangent and the cosine are most of
 // the cost, and the soundness checks need no power factor (see screensCanShow).
 OperatingPoint evaluateOperatingPointExceptPowerFactor(const MotorRecord& r, int entry);
+// The same formulas at any point of the motor arc between two entries, away
+// from the no-load and short-circuit points (the slip divides by the height
+// above the torque line, 0 at the no-load point).
+OperatingPoint evaluateOperatingPointAt(const MotorRecord& r, CirclePoint p);
 
 }  // namespace model

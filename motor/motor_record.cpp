@@ -7,8 +7,6 @@
 
 namespace motor {
 
-MotorRecord record;
-
 namespace {
 
 // The sample motor's nameplate and test readings, by field number (entry 0
@@ -31,6 +29,10 @@ void initSampleMotor(MotorRecord& r) {
         else
             numericField(r, field) = roundToReal48(sampleNumber[field]);
     }
+}
+
+Real effEstimateDivisor(const MotorRecord& r) {
+    return (((r.ratedPower + r.ironLosses) + r.mechLosses) + r.copperLosses) / 0.995;
 }
 
 bool isTextField(int field) { return inputField(field).kind == FieldKind::text; }

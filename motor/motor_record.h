@@ -1,10 +1,10 @@
-// The one motor record shared by every part of the program.
+// The motor record every part of the program works on.
 //
 // Holds the twenty input fields (nameplate data and test readings), the text of
 // each field as the data-entry form shows it, the validity flag, the code of
 // the consistency rule that failed, every quantity the motor model derives, and
-// the table of points along the circle diagram. There is exactly one global
-// record, `motor::record`; computations take a record by reference so that the
+// the table of points along the circle diagram. The program's record belongs
+// to the shell's session; everything else takes a record by reference, so the
 // model can work on a scratch copy and commit it only when every step succeeded.
 #pragma once
 
@@ -102,13 +102,15 @@ struct MotorRecord {
     std::array<CirclePoint, circlePointCount + 1> circlePoints{};
 };
 
-// The program's one record. It starts zeroed with empty texts.
-extern MotorRecord record;
-
 // Sets the twenty input fields to the built-in sample motor. Touches neither
 // fieldText nor dataValid.
 void initSampleMotor(MotorRecord& r);
-inline void initSampleMotor() { initSampleMotor(record); }
+
+// The divisor of the efficiency estimate, effEstimate = ratedPower / divisor:
+// the rated power and the iron, mechanical and copper losses, over 0.995. The
+// model computes the estimate; the archive works it out anew from the record
+// for the filler it writes.
+Real effEstimateDivisor(const MotorRecord& r);
 
 // Fields 7, 8 and 9 are texts; all others are numbers (motor/record_fields.h).
 bool isTextField(int field);

@@ -1,5 +1,5 @@
 // The nineteen rows of computed values of the results screen: label, number
-// form and percentage base of each, in the order of the screen. The results
+// form, percentage base and unit of each, in the order of the screen. The results
 // screen draws them; the tools print the same rows.
 #pragma once
 
@@ -23,28 +23,29 @@ struct ResultRow {
     Real MotorRecord::*value;
     NumberForm form;
     PercentBase base;
+    const char* unit;   // the value's unit, code page 437 bytes; "" for a pure number
 };
 
 inline constexpr std::array<ResultRow, 19> resultRows{{
-    {"mechLosses", "perdite meccaniche [W]              :", &MotorRecord::mechLosses, NumberForm::scientific, PercentBase::ratedPower},
-    {"ironLosses", "perdite nel ferro [W]               :", &MotorRecord::ironLosses, NumberForm::scientific, PercentBase::ratedPower},
-    {"noLoadCurrent", "corrente assorbita a vuoto [A]      :", &MotorRecord::noLoadCurrent, NumberForm::scientific, PercentBase::ratedCurrent},
-    {"noLoadPf", "fattore potenza a vuoto             :", &MotorRecord::noLoadPf, NumberForm::fixed, PercentBase::none},
-    {"shuntResistance", "resistenza trasversale [\xEA]          :", &MotorRecord::shuntResistance, NumberForm::scientific, PercentBase::none},
-    {"shuntReactance", "reattanza trasversale [\xEA]           :", &MotorRecord::shuntReactance, NumberForm::scientific, PercentBase::none},
-    {"copperLosses", "perdite nel rame [W]                :", &MotorRecord::copperLosses, NumberForm::scientific, PercentBase::ratedPower},
-    {"scVoltageRated", "tensione di cortocircuito [V]       :", &MotorRecord::scVoltageRated, NumberForm::scientific, PercentBase::ratedVoltage},
-    {"startCurrent", "corrente di avviamento [A]          :", &MotorRecord::startCurrent, NumberForm::scientific, PercentBase::none},
-    {"scPf", "fattore di potenza di cortocircuito :", &MotorRecord::scPf, NumberForm::fixed, PercentBase::none},
-    {"seriesResistance", "resistenza longitudinale [\xEA]        :", &MotorRecord::seriesResistance, NumberForm::scientific, PercentBase::none},
-    {"seriesReactance", "reattanza longitudinale [\xEA]         :", &MotorRecord::seriesReactance, NumberForm::scientific, PercentBase::none},
-    {"startTorque", "coppia avviamento [Nm]              :", &MotorRecord::startTorque, NumberForm::scientific, PercentBase::none},
-    {"ratedTorque", "coppia nominale [Nm]                :", &MotorRecord::ratedTorque, NumberForm::scientific, PercentBase::none},
-    {"maxTorque", "coppia massima [Nm]                 :", &MotorRecord::maxTorque, NumberForm::scientific, PercentBase::none},
-    {"ratedEfficiency", "rendimento con corrente nominale    :", &MotorRecord::ratedEfficiency, NumberForm::fixed, PercentBase::ofOne},
-    {"ratedSpeedCalc", "velocita' con corrente nominale     :", &MotorRecord::ratedSpeedCalc, NumberForm::scientific, PercentBase::none},
-    {"ratedPf", "fat. di pot. con corrente nominale  :", &MotorRecord::ratedPf, NumberForm::fixed, PercentBase::none},
-    {"ratedOutputPower", "potenza resa [W] con corr. nominale :", &MotorRecord::ratedOutputPower, NumberForm::scientific, PercentBase::none},
+    {"mechLosses", "perdite meccaniche [W]              :", &MotorRecord::mechLosses, NumberForm::scientific, PercentBase::ratedPower, "W"},
+    {"ironLosses", "perdite nel ferro [W]               :", &MotorRecord::ironLosses, NumberForm::scientific, PercentBase::ratedPower, "W"},
+    {"noLoadCurrent", "corrente assorbita a vuoto [A]      :", &MotorRecord::noLoadCurrent, NumberForm::scientific, PercentBase::ratedCurrent, "A"},
+    {"noLoadPf", "fattore potenza a vuoto             :", &MotorRecord::noLoadPf, NumberForm::fixed, PercentBase::none, ""},
+    {"shuntResistance", "resistenza trasversale [\xEA]          :", &MotorRecord::shuntResistance, NumberForm::scientific, PercentBase::none, "\xEA"},
+    {"shuntReactance", "reattanza trasversale [\xEA]           :", &MotorRecord::shuntReactance, NumberForm::scientific, PercentBase::none, "\xEA"},
+    {"copperLosses", "perdite nel rame [W]                :", &MotorRecord::copperLosses, NumberForm::scientific, PercentBase::ratedPower, "W"},
+    {"scVoltageRated", "tensione di cortocircuito [V]       :", &MotorRecord::scVoltageRated, NumberForm::scientific, PercentBase::ratedVoltage, "V"},
+    {"startCurrent", "corrente di avviamento [A]          :", &MotorRecord::startCurrent, NumberForm::scientific, PercentBase::none, "A"},
+    {"scPf", "fattore di potenza di cortocircuito :", &MotorRecord::scPf, NumberForm::fixed, PercentBase::none, ""},
+    {"seriesResistance", "resistenza longitudinale [\xEA]        :", &MotorRecord::seriesResistance, NumberForm::scientific, PercentBase::none, "\xEA"},
+    {"seriesReactance", "reattanza longitudinale [\xEA]         :", &MotorRecord::seriesReactance, NumberForm::scientific, PercentBase::none, "\xEA"},
+    {"startTorque", "coppia avviamento [Nm]              :", &MotorRecord::startTorque, NumberForm::scientific, PercentBase::none, "Nm"},
+    {"ratedTorque", "coppia nominale [Nm]                :", &MotorRecord::ratedTorque, NumberForm::scientific, PercentBase::none, "Nm"},
+    {"maxTorque", "coppia massima [Nm]                 :", &MotorRecord::maxTorque, NumberForm::scientific, PercentBase::none, "Nm"},
+    {"ratedEfficiency", "rendimento con corrente nominale    :", &MotorRecord::ratedEfficiency, NumberForm::fixed, PercentBase::ofOne, ""},
+    {"ratedSpeedCalc", "velocita' con corrente nominale     :", &MotorRecord::ratedSpeedCalc, NumberForm::scientific, PercentBase::none, "giri/min"},
+    {"ratedPf", "fat. di pot. con corrente nominale  :", &MotorRecord::ratedPf, NumberForm::fixed, PercentBase::none, ""},
+    {"ratedOutputPower", "potenza resa [W] con corr. nominale :", &MotorRecord::ratedOutputPower, NumberForm::scientific, PercentBase::none, "W"},
 }};
 
 // The row's value in its form, as the screen shows it.

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "archive/archive_file.h"
+#include "gfx/graphics.h"
+#include "machine/keyboard.h"
+#include "machine/storage.h"
 #include "motor/motor_record.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "platform/storage.h"
 #include "screens/screen_frame.h"
 
 namespace screens {
@@ -19,11 +19,6 @@ namespace {
 
 constexpr const char* prefix = "MAT";
 constexpr std::size_t maxNameLength = 79;  // "MAT" and what follows it
-
-// Where the typed characters stand in the strip: right after "ARCHIVIO : MAT".
-constexpr int inputX = 115;
-constexpr int inputY = 35;
-constexpr int inputSpacing = 10;
 
 constexpr const char* missingMessage = "ARCHIVIO INESISTENTE O DATI INCOMPATIBILI !!";
 constexpr const char* badNameMessage = "NOME NON CONFORME ALLE SPECIFICHE MS-DOS !!!";
@@ -58,24 +53,18 @@ std::string askArchiveName(const char* prompt) {
     fillInputArea();
 
     // Every byte but Enter and Backspace is taken, unfiltered: ESC and both
-    // bytes of an extended key included. Each is drawn 10 pixels after the one
-    // before, also once the name is full; from the 36th on they fall beyond
-    // the strip's right edge, and past the screen's there is nothing to draw.
-    // Backspace takes back the last byte typed and its glyph.
+    // bytes of an extended key included, also once the name is full; from the
+    // 36th on they fall beyond the strip's right edge. Backspace takes back the
+    // last byte typed and its glyph.
     SetColor(Yellow);
-    std::string typed;
+    TypedLine typed;
     for (std::uint8_t k = ReadKey(); k != keyEnter; k = ReadKey()) {
-        if (k != keyBackspace) {
-            OutTextXY(inputX + inputSpacing * static_cast<int>(typed.size()), inputY, std::string(1, static_cast<char>(k)));
-            typed += static_cast<char>(k);
-        } else if (!typed.empty()) {
-            typed.pop_back();
-            SetFillStyle(SolidFill, Blue);
-            const int x = inputX + inputSpacing * static_cast<int>(typed.size());
-            Bar(x, inputY, x + inputSpacing - 1, inputY + 7);
-        }
+        if (k != keyBackspace)
+            typed.add(k);
+        else
+            typed.takeBack();
     }
-    return name + typed.substr(0, maxNameLength - name.size());
+    return name + typed.text().substr(0, maxNameLength - name.size());
 }
 
 // The file system sees the name only up to its first byte 0 (the first byte
@@ -97,6 +86,7 @@ void blinkMessage(const char* message) {
 
 void loadArchive(motor::MotorRecord& r) {
     const std::string name = fileNameOf(askArchiveName("Denomina l'archivio dal quale caricare i dati :"));
+    platform::refreshFiles();
     if (!archive::loadArchiveFile(name, r)) blinkMessage(missingMessage);
 }
 
@@ -105,7 +95,7 @@ void saveArchive(const motor::MotorRecord& r) {
     SaveResult result = archive::saveArchiveFile(name, r);
     // Where the folder must be copied to persistent storage (a web page), the
     // archive counts as saved only once it is there.
-    if (result == SaveResult::saved && !platform::persistFiles()) result = SaveResult::writeFailed;
+    if (result == SaveResult::saved && !platform::persistFile(name)) result = SaveResult::writeFailed;
     switch (result) {
         case SaveResult::saved: break;
         case SaveResult::cannotCreate: blinkMessage(badNameMessage); break;

@@ -1,9 +1,9 @@
 #include "screens/circle_diagram_screen.h"
 
+#include "gfx/graphics.h"
+#include "machine/keyboard.h"
 #include "model/motor_model.h"
 #include "motor/number_text.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
 
 namespace screens {
 
@@ -136,7 +136,7 @@ void showCircleReadout(const MotorRecord& r, int entry) {
     platform::OutTextXY(3, 95, "rendimento = " + efficiency);
 }
 
-void showCircleDiagram(const MotorRecord& r) {
+void showCircleDiagram(const MotorRecord& r, ReadingCursor& cursor) {
     const CircleWindow w = circleWindow(r);
     drawAxes(w);
     waitForStep();
@@ -155,7 +155,7 @@ void showCircleDiagram(const MotorRecord& r) {
     prompt({"Usa i tasti con le frecce per muovere il cursore, leggi",
             "in alto le corrispondenti caratteristiche del motore.",
             "Per tornare al menu premi il tasto ESC. "});
-    readWithCursor(r, 81, circleCursorCentre, showCircleReadout);
+    readWithCursor(r, cursor, 81, circleCursorCentre, showCircleReadout);
     platform::SetLineStyle(platform::SolidLn, 0, platform::NormWidth);
 }
 

@@ -2,9 +2,9 @@
 // read with a cursor that walks the motor arc from the no-load point (entry 1)
 // to standstill (entry 130).
 //
-// Usage: showCircleDiagram(record) from the menu while dataValid is 1; it returns on
-// ESC in the reading phase and leaves the picture, the cross and the last
-// readout in the work area (viewport the work area, lines solid).
+// Usage: showCircleDiagram(record, cursor) from the menu while dataValid is 1;
+// it returns on ESC in the reading phase and leaves the picture, the cross and
+// the last readout in the work area (viewport the work area, lines solid).
 #pragma once
 
 #include "screens/plot_frame.h"
@@ -12,8 +12,8 @@
 namespace screens {
 
 // The whole screen for the record: construction steps 1 to 7, then the
-// reading phase.
-void showCircleDiagram(const motor::MotorRecord& r);
+// reading phase with `cursor`.
+void showCircleDiagram(const motor::MotorRecord& r, ReadingCursor& cursor);
 
 // The operating point of entry 1..130 in the panel at the top of the work
 // area, rows 0 to 120, over the step captions.

@@ -2,16 +2,15 @@
 
 #include <algorithm>
 #include <cassert>
-#include <limits>
 #include <string>
 
-#include "model/motor_model.h"
+#include "gfx/graphics.h"
+#include "machine/keyboard.h"
+#include "model/field_texts.h"
 #include "motor/consistency_checks.h"
 #include "motor/motor_record.h"
 #include "motor/number_text.h"
 #include "motor/record_fields.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
 #include "screens/screen_frame.h"
 
 namespace screens {
@@ -39,19 +38,8 @@ const Heading heading[] = {
 // stands at y = 182 while its value stands at 180.
 int labelRow(int field) { return field == 10 ? 182 : fieldRow[static_cast<std::size_t>(field)]; }
 
-// x of a number's text and of a plain text: a formatted number starts with a
-// blank, so both put their first visible character in the same column.
-constexpr int numberX = 202;
-constexpr int textX = 210;
-
-// Where the typed characters stand in the prompt strip, after "NUOVO VALORE :".
-constexpr int inputX = 115;
-constexpr int inputY = 35;
-constexpr int inputSpacing = 10;
+// Characters a new value may have.
 constexpr int maxInputLength = 30;
-
-// Code page 437 full block: strings of it blank a value or the typed input.
-constexpr char fullBlock = '\xDB';
 
 // One key as the form reads it: an ordinary byte, or an extended key, whose
 // 0 and scan code arrive together and are read together. Only an extended
@@ -89,31 +77,8 @@ void drawForm(MotorRecord& record) {
     SetTextStyle(DefaultFont, HorizDir, 1);
     for (int f = 1; f <= fieldCount; ++f) OutTextXY(2, labelRow(f), inputField(f).label);
 
-    for (int f = 1; f <= fieldCount; ++f) {
-        if (isTextField(f)) {
-            OutTextXY(textX, fieldRow[f], textField(record, f));
-            record.fieldText[f] = textField(record, f);
-        } else {
-            record.fieldText[0] = scientificText(numericField(record, f), 10);
-            OutTextXY(numberX, fieldRow[f], record.fieldText[0]);
-            record.fieldText[f] = record.fieldText[0];
-        }
-    }
-}
-
-// Every field text back into the record, all at once.
-void storeFieldTexts(MotorRecord& record) {
-    for (int f = 1; f <= fieldCount; ++f) {
-        if (isTextField(f)) {
-            textField(record, f) = record.fieldText[f];
-        } else if (!parseNumber(record.fieldText[f], numericField(record, f))) {
-            // Only a field that held no finite number when the form opened
-            // (never one typed here or read from an archive) shows a text that
-            // does not read back; it stays unusable so that the checks refuse
-            // it with code 13 rather than letting an old value pass.
-            numericField(record, f) = std::numeric_limits<Real>::quiet_NaN();
-        }
-    }
+    model::makeFieldTexts(record);
+    for (int f = 1; f <= fieldCount; ++f) OutTextXY(fieldTextX(f), fieldRow[f], record.fieldText[f]);
 }
 
 // Blinks the two warning lines in the prompt strip until a key is waiting;
@@ -132,12 +97,7 @@ void blinkWarning(const WarningLines& lines) {
 }
 
 void leaveForm(MotorRecord& record) {
-    storeFieldTexts(record);
-    checkMotorData(record);
-    // The model may still find the data impossible to compute; it then leaves
-    // dataValid 0 and errorCode 13, which is warned like a failed rule.
-    if (record.dataValid == 1) model::computeMotorModel(record);
-    if (record.dataValid == 1) return;
+    if (model::leaveWithFieldTexts(record)) return;
     refusalTone();
     blinkWarning(warningFor(record.errorCode));
 }
@@ -156,49 +116,57 @@ void drawFieldFrame(int colour, int field) {
     SetColor(Black);
 }
 
-void editField(MotorRecord& record, std::uint8_t first, int field) {
-    assert(field >= 1 && field <= fieldCount && "editField: no such field");
-    if (first < 33 || first > 125) return;
+namespace {
 
+// Reads a new value in the prompt strip, from its first byte `first`, and
+// returns it once the line is blanked again. Every byte but Enter and
+// Backspace is taken as a character; Backspace takes back the last one and
+// its glyph. Extended keys other than the arrows mean nothing here. Enter or
+// an arrow ends the edit; after the 30th character the next key ends it
+// whatever it is, and is dropped.
+std::string readFieldInput(std::uint8_t first) {
     usePromptStrip();
     SetColor(White);
     SetTextStyle(DefaultFont, HorizDir, 1);
     SetTextJustify(LeftText, TopText);
-    std::string text;
+    TypedLine typed;
     Key k{false, first};
-    // Every byte but Enter and Backspace is taken as a character; Backspace
-    // takes back the last one and its glyph. Extended keys other than the
-    // arrows mean nothing here. After the 30th character the next key ends
-    // the edit whatever it is, and is dropped.
     for (;;) {
         if (k.extended) {
             // an extended key other than an arrow: nothing
         } else if (k.code == keyBackspace) {
-            if (!text.empty()) {
-                text.pop_back();
-                SetColor(Blue);
-                OutTextXY(inputX + inputSpacing * static_cast<int>(text.size()), inputY, std::string(1, fullBlock));
-                SetColor(White);
-            }
+            typed.takeBack();
         } else {
-            OutTextXY(inputX + inputSpacing * static_cast<int>(text.size()), inputY,
-                      std::string(1, static_cast<char>(k.code)));
-            text += static_cast<char>(k.code);
+            typed.add(k.code);
         }
         k = readFormKey();
-        if (endsEdit(k) || static_cast<int>(text.size()) >= maxInputLength) break;
+        if (endsEdit(k) || static_cast<int>(typed.text().size()) >= maxInputLength) break;
     }
     SetColor(Blue);
-    OutTextXY(inputX, inputY, std::string(38, fullBlock));
+    OutTextXY(TypedLine::inputX, TypedLine::inputY, std::string(38, fullBlock));
+    return typed.text();
+}
 
+// `text` at x on the field's row of the work area, over what stood there,
+// with the field's red frame; the work area stays the viewport.
+void showFieldText(int field, int x, const std::string& text) {
     const int y = fieldRow[field];
+    useWorkArea();
+    SetColor(Cyan);
+    OutTextXY(x, y, std::string(31, fullBlock));
+    SetColor(Black);
+    OutTextXY(x, y, text);
+    drawFieldFrame(Red, field);
+}
+
+}  // namespace
+
+void editField(MotorRecord& record, std::uint8_t first, int field) {
+    assert(field >= 1 && field <= fieldCount && "editField: no such field");
+    if (first < 33 || first > 125) return;
+    std::string text = readFieldInput(first);
     if (isTextField(field)) {
-        useWorkArea();
-        SetColor(Cyan);
-        OutTextXY(textX, y, std::string(31, fullBlock));
-        SetColor(Black);
-        OutTextXY(textX, y, text);
-        drawFieldFrame(Red, field);
+        showFieldText(field, textX, text);
         record.fieldText[field] = text;
         return;
     }
@@ -206,13 +174,8 @@ void editField(MotorRecord& record, std::uint8_t first, int field) {
     std::replace(text.begin(), text.end(), ',', '.');
     Real value = 0;
     if (parseNumber(text, value) && value > 0) {
-        useWorkArea();
-        SetColor(Cyan);
-        OutTextXY(numberX, y, std::string(31, fullBlock));
-        SetColor(Black);
         record.fieldText[field] = scientificText(value, 10);
-        OutTextXY(numberX, y, record.fieldText[field]);
-        drawFieldFrame(Red, field);
+        showFieldText(field, numberX, record.fieldText[field]);
     } else {
         refusalTone();
         useWorkArea();

@@ -17,6 +17,13 @@ namespace screens {
 inline constexpr std::array<int, 21> fieldRow{0,   20,  35,  50,  65,  80,  95,  110, 125, 140, 180,
                                               195, 255, 270, 285, 345, 360, 375, 390, 405, 420};
 
+// x of a field's text in the work area, on the form and on the results
+// screen: a number's text begins with a blank, so a plain text stands one
+// character further right and both show their first character in one column.
+inline constexpr int numberX = 202;
+inline constexpr int textX = 210;
+inline int fieldTextX(int field) { return motor::isTextField(field) ? textX : numberX; }
+
 // Shows the twenty fields, lets the user edit them, and on ESC stores them,
 // runs the checks and either computes the model or blinks the warning.
 void enterMotorData(motor::MotorRecord& record);

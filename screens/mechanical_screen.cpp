@@ -1,8 +1,8 @@
 #include "screens/mechanical_screen.h"
 
+#include "gfx/graphics.h"
 #include "model/motor_model.h"
 #include "motor/number_text.h"
-#include "platform/graphics.h"
 #include "screens/plot_frame.h"
 
 namespace screens {
@@ -75,11 +75,8 @@ void drawCharacteristic(const MotorRecord& r) {
         previous = op;
     }
 
-    // Slip at the speed computed for rated current, not at the nameplate speed.
-    const Real ratedSlip = ((60 * r.frequency) - (r.polePairs * r.ratedSpeedCalc)) / (60 * r.frequency);
-    const auto& top = r.circlePoints[model::maxTorqueEntry];
-    const Real maxTorqueSlip = (((top.x - r.x0) * r.powerLineSlope) - ((top.x - r.x0) * r.torqueLineSlope)) /
-                               ((top.y - r.y0) - ((top.x - r.x0) * r.torqueLineSlope));
+    const Real ratedSlip = model::ratedSlip(r);
+    const Real maxTorqueSlip = model::maxTorqueSlip(r);
 
     platform::SetColor(platform::Black);
     platform::SetLineStyle(platform::DottedLn, 0, platform::NormWidth);
@@ -127,9 +124,9 @@ void showSlipTorqueReadout(const MotorRecord& r, int entry) {
     platform::OutTextXY(3, 20, "Coppia [Nm] = " + motor::scientificText(op.torque, 10));
 }
 
-void showMechanicalCharacteristic(const MotorRecord& r) {
+void showMechanicalCharacteristic(const MotorRecord& r, ReadingCursor& cursor) {
     drawCharacteristic(r);
-    readWithCursor(r, 110, slipTorqueCentre, showSlipTorqueReadout);
+    readWithCursor(r, cursor, 110, slipTorqueCentre, showSlipTorqueReadout);
     platform::SetLineStyle(platform::SolidLn, 0, platform::NormWidth);
 }
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
+#include "gfx/graphics.h"
+#include "machine/keyboard.h"
 #include "motor/number_text.h"
 
 namespace screens {
@@ -16,14 +16,6 @@ constexpr int firstEntry = 1;
 constexpr int lastEntry = motor::motorRegionEnd;
 constexpr int cursorArm = 9;     // the cross reaches 9 pixels each way
 constexpr int cursorMargin = 10;  // the saved block reaches 10: 21 x 21 pixels
-
-// The block under the cursor and the pixel it was centred on.
-struct SavedBlock {
-    std::unique_ptr<std::uint8_t[]> pixels;
-    int px = 0;
-    int py = 0;
-};
-SavedBlock cursorBackground;
 
 }  // namespace
 
@@ -125,35 +117,31 @@ void finishCurveScreen(const motor::MotorRecord& r, const std::array<CurveName, 
     platform::ReadKey();
 }
 
-void drawCursorAt(int px, int py) {
-    discardCursor();
+void ReadingCursor::drawAt(int px, int py) {
+    discard();
     platform::SetColor(platform::LightMagenta);
     const int x1 = px - cursorMargin, y1 = py - cursorMargin;
     const int x2 = px + cursorMargin, y2 = py + cursorMargin;
-    cursorBackground.pixels = std::make_unique<std::uint8_t[]>(platform::ImageSize(x1, y1, x2, y2));
-    platform::GetImage(x1, y1, x2, y2, cursorBackground.pixels.get());
-    cursorBackground.px = px;
-    cursorBackground.py = py;
+    block_ = std::make_unique<std::uint8_t[]>(platform::ImageSize(x1, y1, x2, y2));
+    platform::GetImage(x1, y1, x2, y2, block_.get());
+    px_ = px;
+    py_ = py;
     platform::Line(px - cursorArm, py, px + cursorArm, py);
     platform::Line(px, py - cursorArm, px, py + cursorArm);
 }
 
-void eraseCursor() {
-    if (!cursorBackground.pixels) return;
-    platform::PutImage(cursorBackground.px - cursorMargin, cursorBackground.py - cursorMargin,
-                       cursorBackground.pixels.get(), platform::NormalPut);
-    cursorBackground.pixels.reset();
+void ReadingCursor::erase() {
+    if (!block_) return;
+    platform::PutImage(px_ - cursorMargin, py_ - cursorMargin, block_.get(), platform::NormalPut);
+    block_.reset();
 }
 
-void discardCursor() { cursorBackground.pixels.reset(); }
-
-bool cursorSaved() { return cursorBackground.pixels != nullptr; }
-
-void readWithCursor(const motor::MotorRecord& r, int firstIndex, CursorCentre centre, CursorReadout readout) {
+void readWithCursor(const motor::MotorRecord& r, ReadingCursor& cursor, int firstIndex, CursorCentre centre,
+                    CursorReadout readout) {
     int cursorIndex = firstIndex;
     auto place = [&] {
         const auto [px, py] = centre(r, cursorIndex);
-        drawCursorAt(px, py);
+        cursor.drawAt(px, py);
         readout(r, cursorIndex);
     };
     place();
@@ -172,12 +160,12 @@ void readWithCursor(const motor::MotorRecord& r, int firstIndex, CursorCentre ce
                 refusalTone();
                 cursorIndex = lastEntry;
             }
-            eraseCursor();
+            cursor.erase();
             place();
         }
         if (k == platform::keyEscape) {
             // The cross stays on the picture beside the menu; its block is dropped.
-            discardCursor();
+            cursor.discard();
             return;
         }
     }

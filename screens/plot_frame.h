@@ -4,12 +4,14 @@
 // those of screen_frame.h.
 //
 // Usage: on entry a screen builds one PlotAxis per axis from its window and
-// maps values with toPixel. The cursor screens bracket every cursor position
-// with drawCursorAt / eraseCursor (discardCursor on leaving); readWithCursor
-// runs their common key loop.
+// maps values with toPixel. The cursor screens read with a ReadingCursor,
+// which saves the block under every cursor position and puts it back;
+// readWithCursor runs their common key loop.
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -80,17 +82,28 @@ struct CurveName {
 };
 void finishCurveScreen(const motor::MotorRecord& r, const std::array<CurveName, 3>& names);
 
-// Saves the 21x21 block centred on (px, py) and draws the light-magenta cross
-// over it. A block still saved from before is dropped first, so only one
-// exists at a time.
-void drawCursorAt(int px, int py);
-// Puts the saved block back where it was taken and releases it; nothing
-// happens when no block is saved.
-void eraseCursor();
-// Releases the saved block without putting it back (the picture keeps the cross).
-void discardCursor();
-// Whether a block is saved at the moment.
-bool cursorSaved();
+// The reading cursor: the light-magenta cross and the one 21x21 block of the
+// picture under it, saved while the cross stands there. The loop that reads
+// with it owns it (the program's session), and tests look at it.
+class ReadingCursor {
+public:
+    // Saves the 21x21 block centred on (px, py) and draws the cross over it.
+    // A block still saved from before is dropped first, so only one exists
+    // at a time.
+    void drawAt(int px, int py);
+    // Puts the saved block back where it was taken and releases it; nothing
+    // happens when no block is saved.
+    void erase();
+    // Releases the saved block without putting it back (the picture keeps the cross).
+    void discard() { block_.reset(); }
+    // Whether a block is saved at the moment.
+    bool saved() const { return block_ != nullptr; }
+
+private:
+    std::unique_ptr<std::uint8_t[]> block_;
+    int px_ = 0;  // the pixel the block is centred on
+    int py_ = 0;
+};
 
 // Cursor centre of an entry (1..130) of the record and the readout of an entry.
 using CursorCentre = std::pair<int, int> (*)(const motor::MotorRecord& r, int entry);
@@ -101,7 +114,8 @@ using CursorReadout = void (*)(const motor::MotorRecord& r, int entry);
 // it one entry, clamped to 1..130 with a beep at the ends; up and down (72,
 // 80) only beep; ESC returns, leaving the cross on the picture. Other codes,
 // the 0 before a scan code included, are ignored. The viewport must be the
-// work area.
-void readWithCursor(const motor::MotorRecord& r, int firstEntry, CursorCentre centre, CursorReadout readout);
+// work area; the cursor's block is released when it returns.
+void readWithCursor(const motor::MotorRecord& r, ReadingCursor& cursor, int firstEntry, CursorCentre centre,
+                    CursorReadout readout);
 
 }  // namespace screens

@@ -2,12 +2,12 @@
 
 #include <string>
 
+#include "gfx/graphics.h"
+#include "machine/keyboard.h"
 #include "motor/motor_record.h"
 #include "motor/number_text.h"
 #include "motor/record_fields.h"
 #include "motor/result_rows.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
 #include "screens/data_entry_screen.h"
 #include "screens/screen_frame.h"
 
@@ -19,9 +19,8 @@ using motor::Real;
 
 namespace {
 
-// The nameplate block: fields 1 to 9, label at x = 2 and the field's text at
-// x = 202 for a number (which begins with a blank) or 210 for a plain text,
-// on the rows of the data-entry form.
+// The nameplate block: fields 1 to 9, label at x = 2 and the field's text
+// where the data-entry form shows it, on the form's rows.
 constexpr int nameplateFields = 9;
 
 // The rows of results: from y = 180, 15 pixels apart; the value at x = 302
@@ -58,7 +57,7 @@ void showResultsScreen(const MotorRecord& r) {
     for (int field = 1; field <= nameplateFields; ++field) {
         const int y = fieldRow[static_cast<std::size_t>(field)];
         OutTextXY(2, y, motor::inputField(field).label);
-        OutTextXY(motor::isTextField(field) ? 210 : 202, y, r.fieldText[static_cast<std::size_t>(field)]);
+        OutTextXY(fieldTextX(field), y, r.fieldText[static_cast<std::size_t>(field)]);
     }
 
     SetTextStyle(DefaultFont, HorizDir, 2);

@@ -1,7 +1,7 @@
 #include "screens/screen_frame.h"
 
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
+#include "gfx/graphics.h"
+#include "machine/keyboard.h"
 
 namespace screens {
 
@@ -35,6 +35,20 @@ void drawPromptStrip(const std::array<std::string, 3>& lines) {
     SetTextJustify(LeftText, TopText);
     for (std::size_t i = 0; i < lines.size(); ++i)
         if (!lines[i].empty()) OutTextXY(2, promptRow[i], lines[i]);
+}
+
+void TypedLine::add(std::uint8_t byte) {
+    OutTextXY(inputX + spacing * static_cast<int>(text_.size()), inputY, std::string(1, static_cast<char>(byte)));
+    text_ += static_cast<char>(byte);
+}
+
+void TypedLine::takeBack() {
+    if (text_.empty()) return;
+    text_.pop_back();
+    const int colour = GetColor();
+    SetColor(Blue);
+    OutTextXY(inputX + spacing * static_cast<int>(text_.size()), inputY, std::string(1, fullBlock));
+    SetColor(colour);
 }
 
 void refusalTone() {

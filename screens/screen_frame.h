@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -36,6 +37,31 @@ void fillPromptStrip(int fill);
 // x = 2 on the prompt rows (empty texts are skipped), 8x8 font at size 1
 // anchored top-left. The strip stays the viewport.
 void drawPromptStrip(const std::array<std::string, 3>& lines);
+
+// Code page 437 full block: strings of it blank a value or typed input.
+constexpr char fullBlock = '\xDB';
+
+// What the user types into the prompt strip's third line, after "NUOVO
+// VALORE :" or "ARCHIVIO : MAT": each character drawn in the current colour
+// 10 pixels after the one before, from (115, 35) in the strip; those that
+// fall beyond the strip's right edge are kept but not seen. The strip must
+// be the viewport.
+class TypedLine {
+public:
+    static constexpr int inputX = 115;
+    static constexpr int inputY = 35;
+    static constexpr int spacing = 10;
+
+    // Draws the byte at the next place and keeps it.
+    void add(std::uint8_t byte);
+    // Takes back the last byte kept and blanks its place in the strip's blue,
+    // leaving the colour as it was; nothing happens when none is kept.
+    void takeBack();
+    const std::string& text() const { return text_; }
+
+private:
+    std::string text_;
+};
 
 // The refusal tone: 220 Hz for 400 ms.
 void refusalTone();

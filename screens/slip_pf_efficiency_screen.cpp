@@ -1,8 +1,8 @@
 #include "screens/slip_pf_efficiency_screen.h"
 
+#include "gfx/graphics.h"
 #include "model/motor_model.h"
 #include "motor/number_text.h"
-#include "platform/graphics.h"
 #include "screens/plot_frame.h"
 
 namespace screens {

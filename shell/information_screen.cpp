@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/graphics.h"
+#include "gfx/graphics.h"
 #include "screens/screen_frame.h"
 
 namespace shell {

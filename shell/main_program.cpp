@@ -1,14 +1,18 @@
 #include "shell/main_program.h"
 
 #include <array>
+#include <cstdint>
 #include <iostream>
 #include <string>
 
+#include "archive/archive_file.h"
+#include "gfx/cp437.h"
+#include "gfx/graphics.h"
+#include "machine/keyboard.h"
+#include "machine/program_exit.h"
+#include "machine/storage.h"
+#include "model/field_texts.h"
 #include "motor/motor_record.h"
-#include "platform/cp437.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "platform/program_exit.h"
 #include "screens/archive_dialogs.h"
 #include "screens/circle_diagram_screen.h"
 #include "screens/data_entry_screen.h"
@@ -26,27 +30,19 @@ using namespace platform;
 
 namespace {
 
-// The record as it was when the data-entry form last handed it to checks and
-// a model that passed: the results and the input fields they were computed
-// from. An archive loaded since then replaces the input fields of the
-// program's record but not the results, which keep showing that earlier data
-// set until the form is left again; the result screens read some input fields
-// too (the title temperature, percentage bases, voltage and frequency of the
-// operating points), so they are shown this record, not a mix of two motors.
-motor::MotorRecord modelled;
-
-// Runs the operation behind button 1 to 9 on the program's record.
-void runMenuChoice(int button, motor::MotorRecord& record) {
+// Runs the operation behind button 1 to 9 on the session's record.
+void runMenuChoice(int button, Session& session) {
+    motor::MotorRecord& record = session.record;
     switch (button) {
         case 1:
             screens::enterMotorData(record);
-            if (record.dataValid == 1) modelled = record;
+            if (record.dataValid == 1) session.modelled = record;
             return;
-        case 2: screens::showResultsScreen(modelled); return;
-        case 3: screens::showCircleDiagram(modelled); return;
-        case 4: screens::showMechanicalCharacteristic(modelled); return;
-        case 5: screens::showSlipPfEfficiency(modelled); return;
-        case 6: screens::showPowerCurves(modelled); return;
+        case 2: screens::showResultsScreen(session.modelled); return;
+        case 3: screens::showCircleDiagram(session.modelled, session.cursor); return;
+        case 4: screens::showMechanicalCharacteristic(session.modelled, session.cursor); return;
+        case 5: screens::showSlipPfEfficiency(session.modelled); return;
+        case 6: screens::showPowerCurves(session.modelled); return;
         case 7: showInformation(); return;
         case 8: screens::loadArchive(record); return;
         case 9: screens::saveArchive(record); return;
@@ -58,9 +54,10 @@ void runMenuChoice(int button, motor::MotorRecord& record) {
 // text of the program and converted for today's terminals.
 void writeLine(std::ostream& out, const std::string& cp437) { out << cp437ToUtf8(cp437) << '\n'; }
 
-// Opens the graphics mode and checks for a mouse. Returns 0 when the program
-// can go on, otherwise its exit code after the failure lines and a key press.
-int startGraphics(std::ostream& out) {
+// Opens the graphics mode and checks for the mouse the reset found. Returns 0
+// when the program can go on, otherwise its exit code after the failure lines
+// and a key press.
+int startGraphics(std::ostream& out, std::uint8_t mouseKind) {
     InitGraph();
     const int result = GraphResult();
     if (result != grOk) {
@@ -87,29 +84,43 @@ int startGraphics(std::ostream& out) {
     return 0;
 }
 
-int mainLoop(std::ostream& out) {
-    motor::MotorRecord& record = motor::record;
-    mouseKind = mouseReset();
+// The archive a session starts with, loaded and checked as leaving the form
+// checks the data: valid data open every button at once.
+void loadStartArchive(Session& session) {
+    refreshFiles();
+    if (!archive::loadArchiveFile(session.startArchive, session.record)) return;
+    model::makeFieldTexts(session.record);
+    if (model::leaveWithFieldTexts(session.record)) session.modelled = session.record;
+}
+
+int mainLoop(Session& session, std::ostream& out) {
+    motor::MotorRecord& record = session.record;
+    session.mouseKind = mouseReset();
     motor::initSampleMotor(record);
-    if (const int code = startGraphics(out); code != 0) return code;
+    if (const int code = startGraphics(out, session.mouseKind); code != 0) return code;
     record.dataValid = 0;
     showInformation();
+    if (!session.startArchive.empty()) loadStartArchive(session);
     for (int button = runMenu(record.dataValid == 1); button != exitButton; button = runMenu(record.dataValid == 1))
-        runMenuChoice(button, record);
+        runMenuChoice(button, session);
     CloseGraph();
     return 0;
 }
 
 }  // namespace
 
-int runProgram(std::ostream& out) {
-    modelled = motor::MotorRecord{};
+int runProgram(Session& session, std::ostream& out) {
     try {
-        return mainLoop(out);
+        return mainLoop(session, out);
     } catch (const ProgramExit& exit) {
         CloseGraph();
         return exit.code;
     }
+}
+
+int runProgram(std::ostream& out) {
+    Session session;
+    return runProgram(session, out);
 }
 
 }  // namespace shell

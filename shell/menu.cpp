@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
+#include "gfx/graphics.h"
+#include "machine/keyboard.h"
 #include "screens/screen_frame.h"
 #include "shell/mouse_interface.h"
 

@@ -1,12 +1,10 @@
 #include "shell/mouse_interface.h"
 
-#include "platform/mouse_driver.h"
+#include "machine/mouse_driver.h"
 
 namespace shell {
 
 using platform::MouseRegisters;
-
-std::uint8_t mouseKind = 0;
 
 namespace {
 

@@ -7,14 +7,12 @@
 
 namespace shell {
 
-// 0 no usable mouse, 1 two buttons, 2 three buttons; set once by mouseReset.
-extern std::uint8_t mouseKind;
-
 // The arrow pointer: 16 words of screen mask, then 16 words of cursor mask,
 // each word low byte first, bit 15 the leftmost pixel. Hot spot (0, 0).
 extern const std::array<std::uint8_t, 64> arrowCursor;
 
-// Driver function 0. Returns the kind of mouse (0, 1 or 2).
+// Driver function 0. Returns the kind of mouse: 0 no usable mouse, 1 two
+// buttons, 2 three buttons (the program keeps it in its session).
 std::uint8_t mouseReset();
 // Driver function 9 with a private copy of the shape.
 void mouseSetCursorShape(std::int8_t hotX, std::int8_t hotY, const std::array<std::uint8_t, 64>& shape);

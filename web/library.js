@@ -1,4 +1,4 @@
-// The page side of the web backend (platform/web_backend.cpp): the canvas,
+// The page side of the web backend (backends/web/web_backend.cpp): the canvas,
 // the waits that hand control back to the browser, the tone through Web
 // Audio, full screen, and the program's folder in the browser's persistent
 // storage (IndexedDB through IDBFS).
@@ -257,8 +257,10 @@ mergeInto(LibraryManager.library, {
 
   // A tone starts now or not at all: before the audio has been allowed by a
   // gesture, or while it is not running, nothing is queued to sound later.
+  // A tone of `ms` milliseconds (0: until tone_off) is scheduled to stop by
+  // itself, so the program need not wait for it.
   asincrono_web_tone_on__deps: ['$AsincronoWeb'],
-  asincrono_web_tone_on: function(hz) {
+  asincrono_web_tone_on: function(hz, ms) {
     AsincronoWeb.stopTone();
     var audio = AsincronoWeb.audio;
     if (!audio || audio.state !== 'running') return;
@@ -270,6 +272,7 @@ mergeInto(LibraryManager.library, {
     oscillator.connect(gain);
     gain.connect(audio.destination);
     oscillator.start();
+    if (ms > 0) oscillator.stop(audio.currentTime + ms / 1000);
     AsincronoWeb.oscillator = oscillator;
     window.asincrono.tonesSounded++;
   },

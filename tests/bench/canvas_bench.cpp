@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/canvas.h"
-#include "platform/graphics.h"
-#include "platform/memory_backend.h"
+#include "backends/memory/memory_backend.h"
+#include "gfx/canvas.h"
+#include "gfx/graphics.h"
 
 namespace {
 

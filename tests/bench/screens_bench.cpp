@@ -11,12 +11,12 @@
 #include <sstream>
 #include <string>
 
+#include "backends/memory/memory_backend.h"
+#include "gfx/graphics.h"
+#include "machine/keyboard.h"
 #include "model/motor_model.h"
 #include "motor/consistency_checks.h"
 #include "motor/number_text.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "platform/memory_backend.h"
 #include "screens/archive_dialogs.h"
 #include "screens/circle_diagram_screen.h"
 #include "screens/data_entry_screen.h"
@@ -29,11 +29,15 @@
 
 namespace {
 
+// What the screens are shown and keep, as the program's session holds them.
+motor::MotorRecord record;
+screens::ReadingCursor cursor;
+
 // The sample motor as the data-entry form leaves it, model computed, graphics open.
 bool prepareSampleMotor() {
     platform::memory::reset();
-    motor::record = motor::MotorRecord{};
-    auto& r = motor::record;
+    record = motor::MotorRecord{};
+    auto& r = record;
     motor::initSampleMotor(r);
     for (int i = 1; i <= motor::fieldCount; ++i)
         r.fieldText[static_cast<std::size_t>(i)] = motor::isTextField(i)
@@ -58,7 +62,7 @@ void screenBenchmark(benchmark::State& state) {
     }
     for (auto _ : state) {
         keysToEnd();
-        screen(motor::record);
+        screen(record);
         benchmark::ClobberMemory();
     }
 }
@@ -71,8 +75,10 @@ void circleKeys() {
 void escapeKey() { queue({27}); }
 void anyKey() { queue({'x'}); }
 
-BENCHMARK(screenBenchmark<screens::showCircleDiagram, circleKeys>)->Name("Screen/CircleDiagram");
-BENCHMARK(screenBenchmark<screens::showMechanicalCharacteristic, escapeKey>)->Name("Screen/Mechanical");
+void circleDiagram(const motor::MotorRecord& r) { screens::showCircleDiagram(r, cursor); }
+void mechanical(const motor::MotorRecord& r) { screens::showMechanicalCharacteristic(r, cursor); }
+BENCHMARK(screenBenchmark<circleDiagram, circleKeys>)->Name("Screen/CircleDiagram");
+BENCHMARK(screenBenchmark<mechanical, escapeKey>)->Name("Screen/Mechanical");
 BENCHMARK(screenBenchmark<screens::showSlipPfEfficiency, anyKey>)->Name("Screen/SlipPfEfficiency");
 BENCHMARK(screenBenchmark<screens::showPowerCurves, anyKey>)->Name("Screen/PowerCurves");
 BENCHMARK(screenBenchmark<screens::showResultsScreen, escapeKey>)->Name("Screen/Results");
@@ -81,7 +87,7 @@ void information(const motor::MotorRecord&) { shell::showInformation(); }
 BENCHMARK(screenBenchmark<information, anyKey>)->Name("Screen/Information");
 
 // Left at once: the field texts written back, the checks and the model run.
-void dataEntry(const motor::MotorRecord&) { screens::enterMotorData(motor::record); }
+void dataEntry(const motor::MotorRecord&) { screens::enterMotorData(record); }
 BENCHMARK(screenBenchmark<dataEntry, escapeKey>)->Name("Screen/DataEntry");
 
 // A name that no archive has: the dialog, the typed name and one blink of
@@ -90,7 +96,7 @@ void missingArchiveKeys() {
     for (char c : std::string("NONE")) queue({static_cast<std::uint8_t>(c)});
     queue({13, 'x'});
 }
-void loadArchive(const motor::MotorRecord&) { screens::loadArchive(motor::record); }
+void loadArchive(const motor::MotorRecord&) { screens::loadArchive(record); }
 BENCHMARK(screenBenchmark<loadArchive, missingArchiveKeys>)->Name("Screen/LoadArchiveMissing");
 
 // One cursor step each way along the whole arc, as a user holding an arrow key.
@@ -103,7 +109,7 @@ void cursorWalk(benchmark::State& state) {
         queue({0, 77}, 49);
         queue({0, 75}, 129);
         queue({27});
-        screens::showMechanicalCharacteristic(motor::record);
+        screens::showMechanicalCharacteristic(record, cursor);
     }
     state.SetItemsProcessed(state.iterations() * (49 + 129));
 }
@@ -129,7 +135,6 @@ void wholeSession(benchmark::State& state) {
     const std::string script = sessionScript();
     for (auto _ : state) {
         platform::memory::reset();
-        motor::record = motor::MotorRecord{};
         std::string error;
         if (!platform::memory::appendScript(script, error)) {
             state.SkipWithError(error.c_str());

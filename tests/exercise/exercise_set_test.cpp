@@ -270,7 +270,7 @@ TEST_F(ThroughTheProgram, FirstArchiveLoadsAndTheFormShowsItsFields) {
     using form_testing::menuClick;
     const auto run = testing_support::replay(menuClick(8) + "wait 1000\ntype 01\nkey ENTER\n" + menuClick(1) +
                                              "shot form\nkey ESC\n" + menuClick(2) + "shot results\n");
-    const motor::MotorRecord& loaded = motor::record;
+    const motor::MotorRecord& loaded = run.session.record;
     EXPECT_EQ(loaded.manufacturer, "ESERCIZIO");
     EXPECT_EQ(loaded.dataValid, 1);  // the form was left and every rule held
     const auto& form = run.shots.at("form");

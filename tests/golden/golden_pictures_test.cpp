@@ -1,20 +1,25 @@
 // Golden pictures: every screen of a whole session, for the sample motor and
 // two other motors, compared with reference pictures on every pixel.
 //
-// A missing reference is written and the test fails, so that a new picture is
-// looked at before it is committed; a picture that differs is written beside
-// its reference as NAME-ACTUAL.png and the test fails. To rewrite the
+// Each pixel must have the reference's index and show the reference's colour
+// (the index through the palette), and the PNG the program writes must carry
+// the reference's palette. A missing reference is written and the test fails,
+// so that a new picture is looked at before it is committed; a picture that
+// differs is written beside its reference as NAME-ACTUAL.png and the test fails. To rewrite the
 // references on purpose, run `make golden-update` (the test program with
 // ASINCRONO_GOLDEN_UPDATE=1) and look at every changed picture before
 // committing it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "platform/png_writer.h"
+#include "gfx/palette.h"
+#include "gfx/png_writer.h"
+#include "support/png_reader.h"
 #include "support/replay_harness.h"
 
 namespace {
@@ -28,30 +33,61 @@ bool updating() {
     return update != nullptr && std::string(update) == "1";
 }
 
+// The picture as the program writes it: its PNG, written into the build
+// tree, read back palette and all.
+testing_support::IndexedPicture writtenPicture(const std::string& name, const Frame& frame) {
+    const std::filesystem::path folder = std::filesystem::path(ASINCRONO_BINARY_DIR) / "tests" / "golden-written";
+    std::filesystem::create_directories(folder);
+    const std::string path = (folder / (name + ".png")).string();
+    testing_support::IndexedPicture written;
+    EXPECT_TRUE(platform::writeIndexedPng(path, frame.data(), 640, 480)) << "cannot write " << path;
+    EXPECT_TRUE(testing_support::readIndexedPng(path, 640, 480, written)) << "cannot read back " << path;
+    return written;
+}
+
+bool sameColour(const platform::Rgb& a, const platform::Rgb& b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+
+// The colour a picture shows at a pixel: its index through its palette
+// (black where the index lies beyond the palette, as no PNG viewer agrees).
+platform::Rgb colourAt(const testing_support::IndexedPicture& picture, std::size_t i) {
+    const std::size_t index = picture.pixels[i];
+    return index < picture.palette.size() ? picture.palette[index] : platform::Rgb{0, 0, 0};
+}
+
+// The frame matches its reference when every pixel has the reference's
+// index and shows the reference's colour, and the PNG the program writes of
+// it carries the reference's palette.
 testing::AssertionResult matchesReference(const std::string& name, const Frame& frame) {
     const std::filesystem::path reference = referenceDir / (name + ".png");
     const std::filesystem::path actual = referenceDir / (name + "-ACTUAL.png");
     std::filesystem::remove(actual);
-    Frame expected(frame.size());
+    testing_support::IndexedPicture expected;
     const bool present = std::filesystem::exists(reference) &&
-                         platform::readIndexedPng(reference.string(), expected.data(), 640, 480);
-    if (present && expected == frame) return testing::AssertionSuccess();
+                         testing_support::readIndexedPng(reference.string(), 640, 480, expected);
     if (!present || updating()) {
         if (!platform::writeIndexedPng(reference.string(), frame.data(), 640, 480))
             return testing::AssertionFailure() << "cannot write " << reference;
         if (updating()) return testing::AssertionSuccess();
         return testing::AssertionFailure() << "no reference " << reference << ": written now; look at it";
     }
+    const testing_support::IndexedPicture written = writtenPicture(name, frame);
     int differing = 0;
     int firstX = -1, firstY = -1;
-    for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x)
-            if (testing_support::pixel(frame, x, y) != testing_support::pixel(expected, x, y)) {
-                if (differing++ == 0) firstX = x, firstY = y;
-            }
-    platform::writeIndexedPng(actual.string(), frame.data(), 640, 480);
-    return testing::AssertionFailure() << name << ": " << differing << " pixels differ, the first at (" << firstX
-                                       << ", " << firstY << "); see " << actual;
+    for (std::size_t i = 0; i < frame.size(); ++i)
+        if (frame[i] != expected.pixels[i] || !sameColour(platform::paletteColour(frame[i]), colourAt(expected, i)))
+            if (differing++ == 0) firstX = static_cast<int>(i % 640), firstY = static_cast<int>(i / 640);
+    const bool samePalette = written.palette.size() == expected.palette.size() &&
+                             std::equal(written.palette.begin(), written.palette.end(), expected.palette.begin(),
+                                        sameColour);
+    if (differing == 0 && samePalette) return testing::AssertionSuccess();
+    testing::AssertionResult failure = testing::AssertionFailure() << name << ": ";
+    if (differing > 0)
+        failure << differing << " pixels differ in index or colour, the first at (" << firstX << ", " << firstY
+                << "); ";
+    if (!samePalette) failure << "the PNG's palette is not the reference's; ";
+    if (!platform::writeIndexedPng(actual.string(), frame.data(), 640, 480))
+        return failure << "and " << actual << " cannot be written";
+    return failure << "see " << actual;
 }
 
 // Menu buttons 1 to 10, clicked at their centre.

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "model/circuit_steps.h"
 #include "model/motor_model.h"
 #include "motor/consistency_checks.h"
 #include "motor/number_text.h"
@@ -68,6 +69,31 @@ TEST(SampleMotor, EquivalentCircuitFigures) {
     EXPECT_FIVE_DIGITS(r.seriesResistance / r.scPf, 2.3888);                                  // seriesImpedance
 }
 
+// The values the method works out on the way, as circuitSteps gives them.
+TEST(SampleMotor, CircuitStepFigures) {
+    const MotorRecord r = computedSample();
+    const model::CircuitSteps steps = model::circuitSteps(r);
+    EXPECT_FIVE_DIGITS(steps.lossCoefficient, 0.0028792);
+    EXPECT_FIVE_DIGITS(steps.scVoltageRef, 78.5);
+    EXPECT_FIVE_DIGITS(steps.scLossRef, 932.52);
+    EXPECT_FIVE_DIGITS(steps.seriesResistanceMeas, 0.81746);
+    EXPECT_FIVE_DIGITS(steps.seriesImpedance, 2.3888);
+    // The two no-load inputs less their stator copper losses: 777 - 3 * 0.3446
+    // * 6.8^2 and 504 - 3 * 0.3446 * 3.225^2.
+    EXPECT_FIVE_DIGITS(steps.noLoadNet, 729.20);
+    EXPECT_FIVE_DIGITS(steps.reducedNet, 493.25);
+}
+
+// The power factor of a reading, with 1.732 for the root of three.
+TEST(SampleMotor, TestPowerFactors) {
+    const MotorRecord r = computedSample();
+    EXPECT_FIVE_DIGITS(*model::testPowerFactor(r.ratedVoltage, r.noLoadCurrent, r.noLoadPower), 0.17361);
+    EXPECT_FIVE_DIGITS(*model::testPowerFactor(r.reducedVoltage, r.reducedCurrent, r.reducedPower), 0.36107);
+    EXPECT_FIVE_DIGITS(*model::testPowerFactor(r.scVoltage, r.scCurrent, r.scPower), 0.36511);
+    EXPECT_FALSE(model::testPowerFactor(r.ratedVoltage, 0, r.noLoadPower));
+    EXPECT_FALSE(model::testPowerFactor(0, r.noLoadCurrent, r.noLoadPower));
+}
+
 TEST(SampleMotor, CircleDiagramFigures) {
     const MotorRecord r = computedSample();
     EXPECT_FIVE_DIGITS(r.yC, 2.0742);
@@ -93,6 +119,16 @@ TEST(SampleMotor, CircleDiagramFigures) {
     EXPECT_FIVE_DIGITS(r.xT, 44.000);
     EXPECT_FIVE_DIGITS(r.yT, 47.919);
     EXPECT_FIVE_DIGITS(r.maxTorque, 81.841);
+}
+
+// The slips the mechanical characteristic marks are those of the operating
+// points at the rated and maximum-torque entries, each by its own formula.
+TEST(SampleMotor, RatedAndMaximumTorqueSlips) {
+    const MotorRecord r = computedSample();
+    EXPECT_FIVE_DIGITS(model::ratedSlip(r), 0.043415);
+    EXPECT_FIVE_DIGITS(model::maxTorqueSlip(r), 0.25830);
+    EXPECT_NEAR(model::ratedSlip(r), model::evaluateOperatingPoint(r, model::ratedEntry).slip, 1e-12);
+    EXPECT_NEAR(model::maxTorqueSlip(r), model::evaluateOperatingPoint(r, model::maxTorqueEntry).slip, 1e-12);
 }
 
 TEST(SampleMotor, CirclePointTable) {

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "motor/motor_record.h"
-#include "platform/png_writer.h"
 #include "png_export.h"
 #include "report_data.h"
 #include "report_formats.h"
+#include "support/png_reader.h"
 
 namespace {
 
@@ -50,8 +50,8 @@ protected:
 
 std::vector<std::uint8_t> readPicture(const std::string& path, int width, int height) {
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    EXPECT_TRUE(platform::readIndexedPng(path, pixels.data(), width, height)) << path << " is not " << width
-                                                                               << "x" << height;
+    EXPECT_TRUE(testing_support::readIndexedPng(path, pixels.data(), width, height))
+        << path << " is not " << width << "x" << height;
     return pixels;
 }
 

@@ -20,8 +20,8 @@
 
 #include "archive/archive_format.h"
 #include "form_screen_support.h"
+#include "machine/keyboard.h"
 #include "motor/motor_record.h"
-#include "platform/keyboard.h"
 #include "screens/archive_dialogs.h"
 #include "support/replay_harness.h"
 
@@ -182,7 +182,7 @@ TEST_F(ArchiveDialog, SaveThenLoadRestoresTheFieldsAfterEditing) {
     const auto run = replay(menuClick(1) + "key DOWN DOWN DOWN DOWN DOWN DOWN\ntype ROSSI\nkey ENTER ESC\n" + save("1") +
            menuClick(1) + "type 5000\nkey ENTER\nkey DOWN DOWN DOWN DOWN DOWN DOWN\ntype VERDI\nkey ENTER ESC\n" +
            load("1") + "shot loaded\n" + menuClick(1) + "shot form\n");
-    const motor::MotorRecord loaded = motor::record;
+    const motor::MotorRecord loaded = run.session.record;
     EXPECT_EQ(loaded.ratedPower, 9200);
     EXPECT_EQ(loaded.manufacturer, "ROSSI");
     // The form opened after the load shows the archive's values again.
@@ -191,18 +191,19 @@ TEST_F(ArchiveDialog, SaveThenLoadRestoresTheFieldsAfterEditing) {
     EXPECT_TRUE(textAt(form, 210, 110, "ROSSI", platform::Black));
 
     // Bit for bit what the form had handed over when the archive was saved.
-    replay(validData);
+    const auto valid = replay(validData);
     motor::MotorRecord loadedCopy = loaded;
+    motor::MotorRecord validCopy = valid.session.record;
     for (int field = 1; field <= motor::fieldCount; ++field) {
         if (motor::isTextField(field)) continue;
-        EXPECT_EQ(motor::numericField(loadedCopy, field), motor::numericField(motor::record, field)) << field;
+        EXPECT_EQ(motor::numericField(loadedCopy, field), motor::numericField(validCopy, field)) << field;
     }
 }
 
 TEST_F(ArchiveDialog, LoadReplacesTheInputFieldsAndNothingElse) {
     writeBytes("MATO", otherArchive());
-    replay(validData + load("O"));
-    const motor::MotorRecord& r = motor::record;
+    const auto run = replay(validData + load("O"));
+    const motor::MotorRecord& r = run.session.record;
     EXPECT_EQ(r.ratedPower, 18400);
     EXPECT_EQ(r.referenceTemp, 150);
     EXPECT_EQ(r.manufacturer, "OTHER7");
@@ -230,8 +231,8 @@ TEST_F(ArchiveDialog, ResultsAfterALoadShowTheEarlierDataSetWhole) {
         return n;
     };
     EXPECT_EQ(differences(before.shots.at("results"), after.shots.at("results")), 0);
-    EXPECT_EQ(motor::record.referenceTemp, 150);
-    EXPECT_EQ(motor::record.ratedPower, 18400);
+    EXPECT_EQ(after.session.record.referenceTemp, 150);
+    EXPECT_EQ(after.session.record.ratedPower, 18400);
     const auto sample = replay(validData + menuClick(4) + "shot torque\n");
     EXPECT_EQ(differences(sample.shots.at("torque"), after.shots.at("torque")), 0);
 }
@@ -244,7 +245,7 @@ TEST_F(ArchiveDialog, EditedManufacturerSurvivesSaveAndLoad) {
     EXPECT_EQ(r.manufacturer, "ROSSI");
 
     const auto run = replay(load("R") + menuClick(1) + "shot form\n");
-    EXPECT_EQ(motor::record.manufacturer, "ROSSI");
+    EXPECT_EQ(run.session.record.manufacturer, "ROSSI");
     EXPECT_TRUE(textAt(run.shots.at("form"), 210, 110, "ROSSI", platform::Black));
 }
 
@@ -274,13 +275,13 @@ TEST_P(LoadFailure, BlinksTheMessage) {
 
     motor::MotorRecord sample;
     motor::initSampleMotor(sample);
+    motor::MotorRecord loaded = run.session.record;
     for (int field = 1; field <= motor::fieldCount; ++field) {
         const bool replaced = field <= GetParam().replaced;
         if (motor::isTextField(field)) {
-            EXPECT_EQ(motor::textField(motor::record, field) != motor::textField(sample, field), replaced) << field;
+            EXPECT_EQ(motor::textField(loaded, field) != motor::textField(sample, field), replaced) << field;
         } else {
-            EXPECT_EQ(motor::numericField(motor::record, field) != motor::numericField(sample, field), replaced)
-                << field;
+            EXPECT_EQ(motor::numericField(loaded, field) != motor::numericField(sample, field), replaced) << field;
         }
     }
 }
@@ -295,7 +296,7 @@ TEST_F(ArchiveDialog, LongerFileLoadsWithoutMessage) {
     bytes.resize(3000, '\x55');
     writeBytes("MATLONG", bytes);
     const auto run = replay(load("LONG") + "shot after\n");
-    EXPECT_EQ(motor::record.referenceTemp, 150);
+    EXPECT_EQ(run.session.record.referenceTemp, 150);
     EXPECT_EQ(testing_support::countColour(run.shots.at("after"), 90, strip + 30, 440, strip + 44, platform::LightBlue), 0);
 }
 
@@ -332,8 +333,8 @@ TEST_F(ArchiveDialog, KeyTypedRightAfterTheClickIsPartOfTheName) {
 // Whatever the outcome, both dialogs leave the prompt strip as viewport, a
 // blue fill and yellow ink for whoever draws next.
 TEST_F(ArchiveDialog, LeaveTheStripBlueFillAndYellowInk) {
-    motor::record = motor::MotorRecord{};
-    motor::initSampleMotor();
+    screen_testing::record = motor::MotorRecord{};
+    motor::initSampleMotor(screen_testing::record);
     writeBytes("MATOK", otherArchive());
     const struct {
         const char* name;

@@ -18,7 +18,7 @@ constexpr int strip = 431;  // screen row of the prompt strip's top
 struct CircleMap {
     Real xMin, xMax, yMin, yMax;
     CircleMap() {
-        const auto& r = motor::record;
+        const auto& r = screen_testing::record;
         xMin = -(2 * r.radius) / 50;
         xMax = ((2 * r.radius) + r.x0) + (2 * r.radius) / 10;
         yMin = -r.radius / 10;
@@ -26,8 +26,8 @@ struct CircleMap {
     }
     int X(Real x) const { return mapped(x, xMin, xMax, 465, 2); }
     int Y(Real y) const { return mapped(y, yMin, yMax, -228, 428); }
-    int entryX(int k) const { return X(motor::record.circlePoints[static_cast<std::size_t>(k)].x); }
-    int entryY(int k) const { return Y(motor::record.circlePoints[static_cast<std::size_t>(k)].y); }
+    int entryX(int k) const { return X(screen_testing::record.circlePoints[static_cast<std::size_t>(k)].x); }
+    int entryY(int k) const { return Y(screen_testing::record.circlePoints[static_cast<std::size_t>(k)].y); }
 };
 
 // The script of the construction: a shot at each of the seven waits
@@ -94,26 +94,26 @@ struct Step {
 
 const Step steps[] = {
     {2, platform::LightRed, 25, "Corrente assorbita a vuoto",  // end of the no-load phasor
-     [](const CircleMap& m) { return m.X(motor::record.x0); },
-     [](const CircleMap& m) { return m.Y(motor::record.y0); }},
+     [](const CircleMap& m) { return m.X(screen_testing::record.x0); },
+     [](const CircleMap& m) { return m.Y(screen_testing::record.y0); }},
     {3, Black, 0, "",  // the horizontal at the height of the centre, half way
-     [](const CircleMap& m) { return (m.X(motor::record.x0) + m.X(1.05 * motor::record.xC)) / 2; },
-     [](const CircleMap& m) { return m.Y(motor::record.yC); }},
+     [](const CircleMap& m) { return (m.X(screen_testing::record.x0) + m.X(1.05 * screen_testing::record.xC)) / 2; },
+     [](const CircleMap& m) { return m.Y(screen_testing::record.yC); }},
     {4, platform::Yellow, 55, "Diagramma circolare",  // a point of the arc beyond standstill
      [](const CircleMap& m) { return m.entryX(150); }, [](const CircleMap& m) { return m.entryY(150); }},
     {5, platform::Blue, 70, "Retta delle potenze rese",  // the far end of the power line
-     [](const CircleMap& m) { return m.X(motor::record.xC + motor::record.radius); },
+     [](const CircleMap& m) { return m.X(screen_testing::record.xC + screen_testing::record.radius); },
      [](const CircleMap& m) {
-         return m.Y(model::powerLineHeight(motor::record, motor::record.xC + motor::record.radius));
+         return m.Y(model::powerLineHeight(screen_testing::record, screen_testing::record.xC + screen_testing::record.radius));
      }},
     {6, platform::Brown, 85, "Retta delle coppie",  // the far end of the torque line
-     [](const CircleMap& m) { return m.X(motor::record.xC + motor::record.radius); },
+     [](const CircleMap& m) { return m.X(screen_testing::record.xC + screen_testing::record.radius); },
      [](const CircleMap& m) {
-         return m.Y(model::torqueLineHeight(motor::record, motor::record.xC + motor::record.radius));
+         return m.Y(model::torqueLineHeight(screen_testing::record, screen_testing::record.xC + screen_testing::record.radius));
      }},
     {7, platform::White, 100, "Corrente nominale",  // the end of the rated-current phasor
-     [](const CircleMap& m) { return m.X(motor::record.xN); },
-     [](const CircleMap& m) { return m.Y(motor::record.yN); }},
+     [](const CircleMap& m) { return m.X(screen_testing::record.xN); },
+     [](const CircleMap& m) { return m.Y(screen_testing::record.yN); }},
 };
 
 TEST(CircleConstruction, EachStepDrawsOnlyAfterItsKey) {
@@ -139,10 +139,10 @@ TEST(CircleConstruction, EachStepDrawsOnlyAfterItsKey) {
     }
     // Step 2 draws the short-circuit phasor in magenta beside the no-load one.
     EXPECT_EQ(countColour(shot("s1"), 0, 0, 469, 430, platform::Magenta), 0);
-    EXPECT_EQ(pixel(shot("s2"), m.X(motor::record.xSc), m.Y(motor::record.ySc)), platform::Magenta);
+    EXPECT_EQ(pixel(shot("s2"), m.X(screen_testing::record.xSc), m.Y(screen_testing::record.ySc)), platform::Magenta);
     EXPECT_EQ(readText(shot("s2"), 3, 40, 38, platform::Magenta), "Corrente assorbita col rotore bloccato");
     // Step 3: both end pixels of each of the five black construction lines.
-    const auto& r = motor::record;
+    const auto& r = screen_testing::record;
     const std::pair<Real, Real> constructionEnds[] = {
         {r.x0, r.y0},   {r.xC + r.radius, r.y0},  // horizontal through the no-load point
         {r.x0, r.y0},   {r.x0, r.geomAux},         // up to the short-circuit phasor
@@ -166,7 +166,7 @@ TEST(CircleConstruction, EachStepDrawsOnlyAfterItsKey) {
 TEST(CircleConstruction, LegendAndPromptsOfTheLastSteps) {
     prepareMotor();
     EXPECT_FALSE(runScreen(screens::showCircleDiagram, constructionScript()));
-    const auto& text = motor::record.fieldText;
+    const auto& text = screen_testing::record.fieldText;
     const Frame& s6 = shot("s6");
     const Frame& s7 = shot("s7");
     const std::string legend[] = {"V = " + text[2] + " [Volt] costante", "f = " + text[4] + " [Hz] costante",
@@ -244,7 +244,7 @@ TEST(CircleConstruction, EscDoesNotLeaveBeforeTheReadingPhase) {
     platform::LineSettingsType line;
     platform::GetLineSettings(line);
     EXPECT_EQ(line.lineStyle, platform::SolidLn);
-    EXPECT_FALSE(screens::cursorSaved());
+    EXPECT_FALSE(screen_testing::cursor.saved());
     EXPECT_EQ(refusalTones(), 0);
 }
 
@@ -287,7 +287,7 @@ TEST(CircleCursorWalk, DiagramUnderTheCursorIsRestored) {
     std::map<std::string, bool> blockHeld;
     platform::memory::setShotHandler([&](const std::string& name, const Frame& frame) {
         frames[name] = frame;
-        blockHeld[name] = screens::cursorSaved();
+        blockHeld[name] = screen_testing::cursor.saved();
     });
     EXPECT_TRUE(runScreen(screens::showCircleDiagram,
                           keys("a", 6) + "shot s7\nkey a\nshot start\n" + keys("LEFT", 85) + "shot atOne\n" +
@@ -317,7 +317,7 @@ TEST(CircleCursorWalk, DiagramUnderTheCursorIsRestored) {
     }
     for (const char* name : {"start", "atOne", "atEnd", "back"}) EXPECT_TRUE(blockHeld[name]) << name;
     EXPECT_FALSE(blockHeld["s7"]);
-    EXPECT_FALSE(screens::cursorSaved());
+    EXPECT_FALSE(screen_testing::cursor.saved());
 }
 
 // The readout panel at an entry: the seven captions with the values of the
@@ -332,7 +332,7 @@ TEST_P(CircleReadout, ShowsTheOperatingPointOfTheEntry) {
     const Frame& f = shot("readout");
     EXPECT_TRUE(crossOn(f, entry));
 
-    const auto& r = motor::record;
+    const auto& r = screen_testing::record;
     const model::OperatingPoint op = model::evaluateOperatingPoint(r, entry);
     std::string speed = motor::scientificText(op.speed, 10);
     std::string efficiency = motor::fixedText(op.efficiency, 7, 4);

@@ -43,19 +43,19 @@ const CurveScreen powerScreen{"PowerCurves", screens::showPowerCurves, 428, 39, 
 
 // The design's mappings, computed here from the record.
 int currentX(const CurveScreen& s, Real i) {
-    const Real isc = motor::record.startCurrent;
+    const Real isc = screen_testing::record.startCurrent;
     return mapped(i, -isc * 0.1, isc * 1.1, s.currentSpan, s.currentOrigin);
 }
 int levelY(Real v) { return mapped(v, -0.1, 1.1, -328, 428); }
-Real topPower() { return ((motor::record.yC + motor::record.radius) * 1.732) * motor::record.ratedVoltage; }
+Real topPower() { return ((screen_testing::record.yC + screen_testing::record.radius) * 1.732) * screen_testing::record.ratedVoltage; }
 int powerY(Real p) { return mapped(p, -topPower() * 0.1, topPower() * 1.1, -328, 428); }
 
 // The three powers of the markers: absorbed at no load and at standstill,
 // transmitted at standstill.
-Real noLoadAbsorbed() { return (motor::record.y0 * 1.732) * motor::record.ratedVoltage; }
-Real standstillAbsorbed() { return (motor::record.ySc * 1.732) * motor::record.ratedVoltage; }
+Real noLoadAbsorbed() { return (screen_testing::record.y0 * 1.732) * screen_testing::record.ratedVoltage; }
+Real standstillAbsorbed() { return (screen_testing::record.ySc * 1.732) * screen_testing::record.ratedVoltage; }
 Real standstillTransmitted() {
-    const auto& r = motor::record;
+    const auto& r = screen_testing::record;
     return ((r.ySc - ((r.xSc - r.x0) * r.torqueLineSlope + r.y0)) * 1.732) * r.ratedVoltage;
 }
 
@@ -71,7 +71,7 @@ class CurveFrame : public ::testing::TestWithParam<std::tuple<CurveScreen, Real>
 TEST_P(CurveFrame, SameFrameForEveryMotorSize) {
     const CurveScreen& s = std::get<0>(GetParam());
     const Frame f = drawnPicture(s, std::get<1>(GetParam()));
-    const auto& r = motor::record;
+    const auto& r = screen_testing::record;
     const int x0 = s.axisCross;
     ASSERT_EQ(currentX(s, 0), x0);
     ASSERT_EQ(currentX(s, r.startCurrent), s.startMarker);
@@ -158,7 +158,7 @@ class CurveEnds : public ::testing::TestWithParam<Real> {};
 
 TEST_P(CurveEnds, SlipPowerFactorAndEfficiencyMeetTheirMarkers) {
     const Frame f = drawnPicture(slipScreen, GetParam());
-    const auto& r = motor::record;
+    const auto& r = screen_testing::record;
     const int xNoLoad = currentX(slipScreen, r.noLoadCurrent);
     const int xStart = currentX(slipScreen, r.startCurrent);
     // The curves start at the foot of the no-load marker and end on the
@@ -182,7 +182,7 @@ TEST_P(CurveEnds, SlipPowerFactorAndEfficiencyMeetTheirMarkers) {
 
 TEST_P(CurveEnds, PowersMeetTheirMarkers) {
     const Frame f = drawnPicture(powerScreen, GetParam());
-    const auto& r = motor::record;
+    const auto& r = screen_testing::record;
     const int xNoLoad = currentX(powerScreen, r.noLoadCurrent);
     const int xStart = currentX(powerScreen, r.startCurrent);
     // Absorbed power from the first marker to the second; transmitted to the
@@ -205,8 +205,8 @@ TEST_P(CurveEnds, PowersMeetTheirMarkers) {
 
 TEST_P(CurveEnds, OutputBelowTransmittedBelowAbsorbedAtEveryCurrent) {
     const Frame f = drawnPicture(powerScreen, GetParam());
-    const int xNoLoad = currentX(powerScreen, motor::record.noLoadCurrent);
-    const int xStart = currentX(powerScreen, motor::record.startCurrent);
+    const int xNoLoad = currentX(powerScreen, screen_testing::record.noLoadCurrent);
+    const int xStart = currentX(powerScreen, screen_testing::record.startCurrent);
     // In every column the highest pixel of a lower power is no higher on the
     // picture than that of a higher power, and so is the lowest one (a curve
     // hidden under one drawn later in that column is skipped).

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "form_screen_support.h"
+#include "machine/keyboard.h"
 #include "motor/consistency_checks.h"
 #include "motor/motor_record.h"
-#include "platform/keyboard.h"
 #include "screens/data_entry_screen.h"
 #include "support/replay_harness.h"
 
@@ -56,7 +56,7 @@ TEST(DataEntryForm, OpensWithEveryLabelValueAndThePrompt) {
                                 " 7.850E+01", " 1.950E+01", " 9.680E+02", " 3.446E-01", " 2.200E+01",
                                 " 7.500E+01"};
     for (int field = 1; field <= 20; ++field) {
-        EXPECT_EQ(motor::record.fieldText[field], expected[field]) << field;
+        EXPECT_EQ(run.session.record.fieldText[field], expected[field]) << field;
         EXPECT_TRUE(textAt(f, motor::isTextField(field) ? 210 : 202, fieldRow[field], expected[field], platform::Black))
             << field;
         EXPECT_TRUE(fieldFrameIs(f, fieldRow[field], field == 1 ? platform::Red : platform::Cyan)) << field;
@@ -70,7 +70,7 @@ class EscAtOnce : public testing::TestWithParam<int> {};
 TEST_P(EscAtOnce, PassesAndUnlocksEveryButton) {
     const int button = GetParam();
     const auto run = replay(openForm + "key ESC\n" + menuClick(button));
-    EXPECT_EQ(motor::record.dataValid, 1);
+    EXPECT_EQ(run.session.record.dataValid, 1);
     EXPECT_EQ(countTones(run.tones, 400), 0);
     EXPECT_EQ(countTones(run.tones, 100), 2) << "button " << button << " did not respond";
     if (button == 10) {
@@ -93,7 +93,7 @@ TEST(DataEntryForm, AcceptedValueIsShownFormattedInARedFrame) {
     EXPECT_TRUE(fieldFrameIs(f, 35, platform::Red));
     EXPECT_TRUE(fieldFrameIs(f, 20, platform::Cyan));
     EXPECT_TRUE(inputAreaBlank(f));
-    EXPECT_EQ(motor::record.fieldText[2], " 3.800E+02");
+    EXPECT_EQ(run.session.record.fieldText[2], " 3.800E+02");
     EXPECT_EQ(countTones(run.tones, 400), 0);
 }
 
@@ -106,7 +106,7 @@ TEST_P(RefusedValue, GivesTheToneAndKeepsTheOldText) {
     EXPECT_EQ(countTones(run.tones, 400), 1);
     EXPECT_TRUE(textAt(f, 202, 35, " 3.800E+02", platform::Black));
     EXPECT_TRUE(inputAreaBlank(f));
-    EXPECT_EQ(motor::record.fieldText[2], " 3.800E+02");
+    EXPECT_EQ(run.session.record.fieldText[2], " 3.800E+02");
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, RefusedValue, testing::Values("0", "-5", "1;5", "1,5,0", "12a", "1e99"));
@@ -115,12 +115,12 @@ TEST(DataEntryForm, ValueKeepsFourDigitsAndReachesTheRecordOnLeaving) {
     const std::string edit = openForm + downTo(6) + "type 1234.56\nkey ENTER\nshot typed\n";
     const auto editing = replay(edit);
     EXPECT_TRUE(textAt(editing.shots.at("typed"), 202, 95, " 1.235E+03", platform::Black));
-    EXPECT_EQ(motor::record.fieldText[6], " 1.235E+03");
-    EXPECT_EQ(motor::record.ratedSpeed, 2935) << "the record changes only when the form is left";
+    EXPECT_EQ(editing.session.record.fieldText[6], " 1.235E+03");
+    EXPECT_EQ(editing.session.record.ratedSpeed, 2935) << "the record changes only when the form is left";
 
-    replay(edit + "key ESC\n");
-    EXPECT_EQ(motor::record.ratedSpeed, 1235);
-    EXPECT_EQ(motor::record.dataValid, 1);
+    const auto left = replay(edit + "key ESC\n");
+    EXPECT_EQ(left.session.record.ratedSpeed, 1235);
+    EXPECT_EQ(left.session.record.dataValid, 1);
 }
 
 TEST(DataEntryForm, ArrowEndingAnEditStaysAndASecondOneMoves) {
@@ -144,8 +144,8 @@ TEST(DataEntryForm, CapitalLettersAreLettersInNavigationAndInAnEdit) {
     EXPECT_TRUE(textAt(f, 210, 125, "HPKM", platform::Black));
     EXPECT_TRUE(fieldFrameIs(f, fieldRow[8], platform::Red));
     EXPECT_EQ(countTones(run.tones, 400), 0);
-    EXPECT_EQ(motor::record.manufacturer, "TECNOMOTORI");
-    EXPECT_EQ(motor::record.serialNumber, "HPKM");
+    EXPECT_EQ(run.session.record.manufacturer, "TECNOMOTORI");
+    EXPECT_EQ(run.session.record.serialNumber, "HPKM");
 }
 
 // Backspace takes back the last character typed and its glyph; with nothing
@@ -159,15 +159,15 @@ TEST(DataEntryForm, BackspaceErasesTheLastTypedCharacter) {
     EXPECT_EQ(testing_support::countColour(erased, 135, strip + 35, 142, strip + 42, platform::Blue), 64);
     EXPECT_TRUE(inputAreaBlank(run.shots.at("done")));
     EXPECT_EQ(countTones(run.tones, 400), 0);
-    EXPECT_EQ(motor::record.ratedVoltage, 385);
-    EXPECT_EQ(motor::record.manufacturer, "S");
+    EXPECT_EQ(run.session.record.ratedVoltage, 385);
+    EXPECT_EQ(run.session.record.manufacturer, "S");
 }
 
 // A decimal comma, as an Italian student types it, reads as the point.
 TEST(DataEntryForm, DecimalCommaReadsAsThePoint) {
     const auto run = replay(openForm + downTo(18) + "type 0,35\nkey ENTER\nshot done\nkey ESC\n");
     EXPECT_TRUE(textAt(run.shots.at("done"), 202, 390, " 3.500E-01", platform::Black));
-    EXPECT_EQ(motor::record.fieldText[18], " 3.500E-01");
+    EXPECT_EQ(run.session.record.fieldText[18], " 3.500E-01");
     EXPECT_EQ(countTones(run.tones, 400), 0);
 }
 
@@ -194,7 +194,7 @@ TEST_P(ThirtyCharacters, EndTheEdit) {
     EXPECT_TRUE(textAt(f, 306, 110, kept.substr(12), platform::Black));
     EXPECT_TRUE(fieldFrameIs(f, fieldRow[GetParam().highlighted], platform::Red));
     EXPECT_TRUE(inputAreaBlank(f));
-    EXPECT_EQ(motor::record.manufacturer, kept);
+    EXPECT_EQ(run.session.record.manufacturer, kept);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, ThirtyCharacters,
@@ -243,8 +243,8 @@ TEST(DataEntryForm, KeysOutsideTheTypedRangeDoNothing) {
 TEST(DataEntryForm, EditedTextsReappearAtTheNextOpening) {
     const auto run = replay(openForm + downTo(7) + "type ROSSI\nkey ENTER DOWN DOWN\ntype AB\nkey ENTER\nshot typed\n" +
                             "key ESC\n" + menuClick(2) + "shot results\nkey ESC\n" + openForm + "shot again\n");
-    EXPECT_EQ(motor::record.manufacturer, "ROSSI");
-    EXPECT_EQ(motor::record.lastTestDate, "AB");
+    EXPECT_EQ(run.session.record.manufacturer, "ROSSI");
+    EXPECT_EQ(run.session.record.lastTestDate, "AB");
     for (const char* shot : {"typed", "results", "again"}) {
         EXPECT_TRUE(textAt(run.shots.at(shot), 210, 110, "ROSSI", platform::Black)) << shot;
         EXPECT_TRUE(textAt(run.shots.at(shot), 210, 140, "AB        ", platform::Black)) << shot;
@@ -264,9 +264,9 @@ class InconsistentData : public testing::TestWithParam<Inconsistent> {};
 TEST_P(InconsistentData, BlinksTheWarningOfCode2) {
     const auto run = replay(openForm + GetParam().edits +
                             "key ESC\nwait 500\nshot phase1\nwait 200\nshot phase2\nkey ESC\n" + openForm);
-    EXPECT_EQ(motor::record.dataValid, 0);
-    EXPECT_EQ(motor::record.errorCode, 2);
-    EXPECT_EQ(motor::record.frequency, 80);
+    EXPECT_EQ(run.session.record.dataValid, 0);
+    EXPECT_EQ(run.session.record.errorCode, 2);
+    EXPECT_EQ(run.session.record.frequency, 80);
 
     const auto lines = motor::warningFor(2);
     const struct {
@@ -298,10 +298,10 @@ INSTANTIATE_TEST_SUITE_P(Edits, InconsistentData,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DataEntryForm, CorrectingTheDataClearsTheFailure) {
-    replay(openForm + downTo(4) + "type 80\nkey ENTER ESC\nwait 1000\nkey ENTER\n" + openForm + downTo(4) +
+    const auto run = replay(openForm + downTo(4) + "type 80\nkey ENTER ESC\nwait 1000\nkey ENTER\n" + openForm + downTo(4) +
            "type 50\nkey ENTER ESC\n");
-    EXPECT_EQ(motor::record.dataValid, 1);
-    EXPECT_EQ(motor::record.frequency, 50);
+    EXPECT_EQ(run.session.record.dataValid, 1);
+    EXPECT_EQ(run.session.record.frequency, 50);
 }
 
 // Data that pass the rules but cannot be modelled, and numbers no user can
@@ -322,18 +322,18 @@ void lockedRotor(motor::MotorRecord& r, double resistance, double voltage, doubl
 class UncomputableData : public testing::TestWithParam<Uncomputable> {};
 
 TEST_P(UncomputableData, WarnsWithCode13) {
-    motor::record = motor::MotorRecord{};
-    motor::initSampleMotor();
+    screen_testing::record = motor::MotorRecord{};
+    motor::initSampleMotor(screen_testing::record);
     runScreen(screens::enterMotorData, "key ESC\n");
-    ASSERT_EQ(motor::record.dataValid, 1);
-    const double goodRadius = motor::record.radius;
+    ASSERT_EQ(screen_testing::record.dataValid, 1);
+    const double goodRadius = screen_testing::record.radius;
 
-    GetParam().change(motor::record);
+    GetParam().change(screen_testing::record);
     const auto run = runScreen(screens::enterMotorData, "key ESC\nwait 100\nshot phase1\nwait 200\nkey x\n");
     EXPECT_TRUE(run.returned);
-    EXPECT_EQ(motor::record.dataValid, 0);
-    EXPECT_EQ(motor::record.errorCode, motor::uncomputableCode);
-    EXPECT_EQ(motor::record.radius, goodRadius);
+    EXPECT_EQ(screen_testing::record.dataValid, 0);
+    EXPECT_EQ(screen_testing::record.errorCode, motor::uncomputableCode);
+    EXPECT_EQ(screen_testing::record.radius, goodRadius);
     EXPECT_EQ(countTones(run.tones, 400), 1);
     // The tone, then one blink of two 200 ms phases: the key came during the first.
     EXPECT_EQ(platform::memory::clockMs(), 400u + 200u + 200u);

@@ -11,11 +11,12 @@
 #include <type_traits>
 #include <vector>
 
+#include "backends/memory/memory_backend.h"
+#include "gfx/font.h"
+#include "gfx/graphics.h"
+#include "machine/program_exit.h"
 #include "motor/motor_record.h"
-#include "platform/font.h"
-#include "platform/graphics.h"
-#include "platform/memory_backend.h"
-#include "platform/program_exit.h"
+#include "screen_state.h"
 
 namespace form_testing {
 
@@ -99,7 +100,7 @@ ScreenRun runScreen(Screen screen, const std::string& script) {
     ScreenRun run;
     try {
         if constexpr (std::is_invocable_v<Screen, motor::MotorRecord&>)
-            screen(motor::record);
+            screen(screen_testing::record);
         else
             screen();
         run.returned = true;

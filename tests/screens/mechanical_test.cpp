@@ -24,12 +24,12 @@ constexpr int strip = 431;
 
 // The design's window and mapping, computed here from the record.
 struct TorqueMap {
-    Real tMin = -motor::record.maxTorque / 10;
-    Real tMax = motor::record.maxTorque * 1.2;
+    Real tMin = -screen_testing::record.maxTorque / 10;
+    Real tMax = screen_testing::record.maxTorque * 1.2;
     int X(Real s) const { return mapped(s, -0.25, 1.15, 465, 2); }
     int Y(Real t) const { return mapped(t, tMin, tMax, -308, 428); }
-    int entryX(int k) const { return X(model::evaluateOperatingPoint(motor::record, k).slip); }
-    int entryY(int k) const { return Y(model::evaluateOperatingPoint(motor::record, k).torque); }
+    int entryX(int k) const { return X(model::evaluateOperatingPoint(screen_testing::record, k).slip); }
+    int entryY(int k) const { return Y(model::evaluateOperatingPoint(screen_testing::record, k).torque); }
 };
 
 ::testing::AssertionResult crossOn(const Frame& f, int entry) {
@@ -43,7 +43,7 @@ TEST_P(MechanicalFrame, SameFrameCurveAndMarkersForEveryMotorSize) {
     prepareMotor(GetParam());
     EXPECT_FALSE(runScreen(screens::showMechanicalCharacteristic, "shot m\n"));
     const Frame& f = shot("m");
-    const auto& r = motor::record;
+    const auto& r = screen_testing::record;
     const TorqueMap m;
     ASSERT_EQ(m.Y(r.maxTorque), 167);
 
@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(MotorSizes, MechanicalFrame, ::testing::Values(1.0, 50.
 TEST(MechanicalMarkers, RatedSlipComesFromTheComputedSpeed) {
     prepareMotor();
     EXPECT_FALSE(runScreen(screens::showMechanicalCharacteristic, "shot m\n"));
-    const auto& r = motor::record;
+    const auto& r = screen_testing::record;
     const TorqueMap m;
     const Real sN = ((60 * r.frequency) - (r.polePairs * r.ratedSpeedCalc)) / (60 * r.frequency);
     const Real nameplateSlip = ((60 * r.frequency) - (r.polePairs * r.ratedSpeed)) / (60 * r.frequency);
@@ -144,7 +144,7 @@ TEST_P(SlipTorqueReadout, ShowsSlipAndTorqueOfTheEntry) {
     EXPECT_TRUE(runScreen(screens::showMechanicalCharacteristic, move + "shot r\nkey ESC\n"));
     const Frame& f = shot("r");
     EXPECT_TRUE(crossOn(f, entry));
-    const auto& r = motor::record;
+    const auto& r = screen_testing::record;
     const model::OperatingPoint op = model::evaluateOperatingPoint(r, entry);
     const std::string slip = readText(f, 3, 5, 21, Black);
     const std::string torque = readText(f, 3, 20, 24, Black);
@@ -227,7 +227,7 @@ TEST(MechanicalCursorWalk, CurveUnderTheCursorIsRestored) {
     EXPECT_EQ(block(atEnd, start, 1), 0);
     EXPECT_EQ(block(atOne, start, 130), 0);
     EXPECT_EQ(block(atOne, atEnd, 110), 0);
-    EXPECT_FALSE(screens::cursorSaved());
+    EXPECT_FALSE(screen_testing::cursor.saved());
 }
 
 TEST(MechanicalKeys, KeysQueuedBeforeOpeningActOnceThePictureIsComplete) {
@@ -283,7 +283,7 @@ TEST(FarOffMotor, ScreensDrawAndCursorsWalkThroughIt) {
                            " 4.336E+02", "ASGEN", "00127609", "24/10/1992", " 1.040E+01", " 2.229E+04",
                            " 6.440E+03", " 4.276E+00", " 1.005E+04", " 4.750E+03", " 1.644E+01",
                            " 8.727E+04", " 4.392E+01", " 1.592E+01", " 7.500E+01"});
-    const Real slip30 = model::evaluateOperatingPoint(motor::record, 30).slip;
+    const Real slip30 = model::evaluateOperatingPoint(screen_testing::record, 30).slip;
     ASSERT_GT((slip30 + 0.25) * 465 / 1.4 + 2, 1e9);
 
     EXPECT_TRUE(runScreen(screens::showMechanicalCharacteristic,
@@ -292,11 +292,11 @@ TEST(FarOffMotor, ScreensDrawAndCursorsWalkThroughIt) {
     EXPECT_EQ(countColour(shot("at30"), 0, 0, 469, 430, platform::LightMagenta), 0);  // the cross is off the picture
     EXPECT_EQ(countDifferences(shot("back"), shot("start"), 0, 0, 639, 479), 0);
     EXPECT_EQ(refusalTones(), 3);
-    EXPECT_FALSE(screens::cursorSaved());
+    EXPECT_FALSE(screen_testing::cursor.saved());
 
     EXPECT_TRUE(runScreen(screens::showCircleDiagram,
                           keys("a", 7) + keys("RIGHT", 50) + keys("LEFT", 130) + "key ESC\n"));
-    EXPECT_FALSE(screens::cursorSaved());
+    EXPECT_FALSE(screen_testing::cursor.saved());
     EXPECT_TRUE(runScreen(screens::showSlipPfEfficiency, "key x\n"));
     EXPECT_EQ(pixel(platform::memory::currentFrame(), 53, 401), Black);
     EXPECT_TRUE(runScreen(screens::showPowerCurves, "key x\n"));

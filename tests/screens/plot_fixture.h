@@ -11,15 +11,16 @@
 #include <string>
 #include <type_traits>
 
+#include "backends/memory/memory_backend.h"
+#include "gfx/font.h"
+#include "gfx/graphics.h"
+#include "machine/keyboard.h"
+#include "machine/program_exit.h"
 #include "model/motor_model.h"
 #include "motor/consistency_checks.h"
 #include "motor/motor_record.h"
 #include "motor/number_text.h"
-#include "platform/font.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "platform/memory_backend.h"
-#include "platform/program_exit.h"
+#include "screen_state.h"
 
 namespace plot_testing {
 
@@ -33,8 +34,8 @@ using motor::Real;
 // checks run, and the model is computed. A fresh machine, graphics open.
 inline void prepareMotor(Real scale = 1) {
     platform::memory::reset();
-    motor::record = motor::MotorRecord{};
-    auto& r = motor::record;
+    screen_testing::record = motor::MotorRecord{};
+    auto& r = screen_testing::record;
     motor::initSampleMotor(r);
     for (Real* field : {&r.ratedPower, &r.ratedCurrent, &r.noLoadCurrent, &r.noLoadPower, &r.reducedCurrent,
                         &r.reducedPower, &r.scCurrent, &r.scPower})
@@ -60,8 +61,8 @@ inline void prepareMotor(Real scale = 1) {
 // machine, graphics open.
 inline void prepareMotorFromTexts(const std::array<std::string, motor::fieldCount + 1>& texts) {
     platform::memory::reset();
-    motor::record = motor::MotorRecord{};
-    auto& r = motor::record;
+    screen_testing::record = motor::MotorRecord{};
+    auto& r = screen_testing::record;
     motor::initSampleMotor(r);
     for (int i = 1; i <= motor::fieldCount; ++i) {
         const auto& text = texts[static_cast<std::size_t>(i)];
@@ -84,8 +85,10 @@ bool runScreen(Screen screen, const std::string& script) {
     std::string error;
     EXPECT_TRUE(platform::memory::appendScript(script, error)) << error;
     try {
-        if constexpr (std::is_invocable_v<Screen, motor::MotorRecord&>)
-            screen(motor::record);
+        if constexpr (std::is_invocable_v<Screen, motor::MotorRecord&, screens::ReadingCursor&>)
+            screen(screen_testing::record, screen_testing::cursor);
+        else if constexpr (std::is_invocable_v<Screen, motor::MotorRecord&>)
+            screen(screen_testing::record);
         else
             screen();
     } catch (const platform::ProgramExit& e) {

@@ -96,15 +96,15 @@ TEST(ResultsScreen, TitleCarriesTheReferenceTemperature) {
     std::string script = menuClick(1);
     for (int i = 1; i < 20; ++i) script += "key DOWN\n";
     const auto run = replay(script + "type 115\nkey ENTER ESC\n" + menuClick(2) + "shot results\n");
-    EXPECT_EQ(motor::record.dataValid, 1);
+    EXPECT_EQ(run.session.record.dataValid, 1);
     EXPECT_TRUE(textAt(run.shots.at("results"), 50, 157, "VALORI CALCOLATI,115[\xF8" "C]", platform::Black, 2));
 }
 
 // A negative value shows its minus sign where a positive one has its blank.
 TEST(ResultsScreen, NegativeValueShowsItsSign) {
-    motor::record = motor::MotorRecord{};
-    motor::initSampleMotor();
-    motor::record.ironLosses = -415.8;
+    screen_testing::record = motor::MotorRecord{};
+    motor::initSampleMotor(screen_testing::record);
+    screen_testing::record.ironLosses = -415.8;
     const auto run = runScreen(screens::showResultsScreen, "key ESC\n");
     EXPECT_TRUE(run.returned);
     EXPECT_TRUE(textAt(run.final, 302, 195, "-4.158E+02", platform::Black));

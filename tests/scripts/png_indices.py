@@ -1,6 +1,7 @@
 """Reads the screenshots the program writes: 4- or 8-bit palette PNGs whose
-pixel values are the colour indices. Standard library only, for the script
-tests.
+pixel values are the colour indices; also 8-bit grey PNGs (pdftoppm -gray),
+whose values are the grey levels and whose palette is empty. Standard library
+only, for the script tests.
 
     import png_indices
     width, height, rows, palette = png_indices.read(path)   # rows[y][x] is an index
@@ -22,7 +23,8 @@ def read(path):
         pos += 12 + length
         if kind == b'IHDR':
             width, height, depth, colour, _, _, interlace = struct.unpack('>IIBBBBB', body)
-            assert depth in (4, 8) and (colour, interlace) == (3, 0), 'expected a 4- or 8-bit palette PNG'
+            palette_png = depth in (4, 8) and colour == 3
+            assert (palette_png or (depth, colour) == (8, 0)) and interlace == 0, 'expected a palette or 8-bit grey PNG'
         elif kind == b'PLTE':
             palette = [tuple(body[i:i + 3]) for i in range(0, len(body), 3)]
         elif kind == b'IDAT':

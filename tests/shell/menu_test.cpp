@@ -5,13 +5,13 @@
 #include <initializer_list>
 #include <vector>
 
+#include "gfx/canvas.h"
+#include "gfx/font.h"
+#include "gfx/graphics.h"
+#include "machine/keyboard.h"
+#include "machine/mouse_driver.h"
+#include "machine/program_exit.h"
 #include "motor/motor_record.h"
-#include "platform/canvas.h"
-#include "platform/font.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "platform/mouse_driver.h"
-#include "platform/program_exit.h"
 #include "shell/main_program.h"
 #include "shell/menu.h"
 #include "shell/mouse_interface.h"
@@ -244,7 +244,7 @@ TEST(MenuTest, LockedButtonsDoNothingAtStartUp) {
 int menuAnswer(const std::string& script, bool dataValid) {
     platform::memory::reset();
     platform::InitGraph();
-    shell::mouseKind = shell::mouseReset();
+    shell::mouseReset();
     shell::mouseSetCursorShape(0, 0, shell::arrowCursor);
     std::string error;
     EXPECT_TRUE(platform::memory::appendScript(script, error)) << error;
@@ -332,7 +332,7 @@ TEST(MenuTest, EveryScriptedClickReachesItsMenu) {
     const auto run = replay(clickButton(1) + "key ESC\n" + clickButton(2) + "key ESC\n" + clickButton(10));
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.tones.size(), 3u);
-    EXPECT_EQ(motor::record.dataValid, 1);
+    EXPECT_EQ(run.session.record.dataValid, 1);
 }
 
 // The button goes down above the buttons and the menu sees it held there
@@ -380,7 +380,7 @@ class MouseKindTest : public ::testing::TestWithParam<DriverCase> {};
 TEST_P(MouseKindTest, ResetAnswerGivesTheKind) {
     const auto c = GetParam();
     const auto run = replay("key a\n" + clickButton(10), platform::memory::Options{c.present, c.buttons, false});
-    EXPECT_EQ(shell::mouseKind, c.kind);
+    EXPECT_EQ(run.session.mouseKind, c.kind);
     if (c.kind == 0) {
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_EQ(run.output,
@@ -418,7 +418,7 @@ TEST_P(MouseResetBiosTest, MonochromeModeByteIsPretendedSixDuringTheReset) {
     platform::memory::reset();
     platform::biosDataArea()[platform::biosVideoMode] = c.videoMode;
     platform::biosDataArea()[platform::biosCrtModeControl] = c.crtModeControl;
-    EXPECT_EQ(shell::mouseReset(), 2);
+    shell::mouseReset();
     EXPECT_EQ(platform::mouseDriver().videoModeAtReset(), c.modeSeenByReset);
     EXPECT_EQ(platform::biosDataArea()[platform::biosVideoMode], c.videoMode);
     EXPECT_EQ(platform::biosDataArea()[platform::biosCrtModeControl], c.crtModeControl);
@@ -440,10 +440,10 @@ TEST(StartUpTest, NoGraphicsPrintsThreeLinesAndEndsWithOne) {
 }
 
 TEST(StartUpTest, RecordHoldsTheSampleMotorAndIsNotValid) {
-    replay(clickButton(10));
-    EXPECT_EQ(motor::record.ratedPower, 9200);
-    EXPECT_EQ(motor::record.manufacturer, "ASGEN");
-    EXPECT_EQ(motor::record.dataValid, 0);
+    const auto run = replay(clickButton(10));
+    EXPECT_EQ(run.session.record.ratedPower, 9200);
+    EXPECT_EQ(run.session.record.manufacturer, "ASGEN");
+    EXPECT_EQ(run.session.record.dataValid, 0);
 }
 
 }  // namespace

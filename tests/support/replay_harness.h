@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "motor/motor_record.h"
-#include "platform/memory_backend.h"
+#include "backends/memory/memory_backend.h"
 #include "shell/main_program.h"
+#include "shell/session.h"
 
 namespace testing_support {
 
@@ -23,20 +23,20 @@ using platform::memory::pixel;
 
 struct ReplayResult {
     int exitCode = -1;
+    shell::Session session;  // as the program left it: its record, the kind of mouse, ...
     std::map<std::string, Frame> shots;  // every shot line, and "final"
     std::vector<platform::memory::Tone> tones;
     std::string output;  // what the program wrote to standard output
 };
 
-// A fresh machine and a fresh record, the script, then the program from start-up.
+// A fresh machine and a fresh session, the script, then the program from start-up.
 inline ReplayResult replay(const std::string& script, const platform::memory::Options& options = {}) {
     platform::memory::reset(options);
-    motor::record = motor::MotorRecord{};
     std::string error;
     EXPECT_TRUE(platform::memory::appendScript(script, error)) << error;
     std::ostringstream out;
     ReplayResult result;
-    result.exitCode = shell::runProgram(out);
+    result.exitCode = shell::runProgram(result.session, out);
     result.shots = platform::memory::shots();
     result.tones = platform::memory::tones();
     result.output = out.str();

@@ -14,8 +14,8 @@
 #include <iostream>
 #include <sstream>
 
-#include "platform/memory_backend.h"
-#include "platform/png_writer.h"
+#include "backends/memory/memory_backend.h"
+#include "gfx/png_writer.h"
 #include "shell/main_program.h"
 
 namespace {

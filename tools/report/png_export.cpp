@@ -3,26 +3,29 @@
 // on entry 110, and the two curve screens, each as a 640x480 PNG with the menu
 // panel beside it as a user sees it.
 //
-// Every picture is drawn by the program's own code on the in-memory machine:
-// the menu draws its panel with every button up, then the screen draws the
-// motor in the work area with the keys it needs already queued, and the
-// picture is taken where the screen waits for its next key.
+// Every picture is drawn by the program's own code on the in-memory machine,
+// into a canvas of its own: the menu draws its panel with every button up,
+// then the screen draws the motor in the work area with the keys it needs
+// already queued, and the picture is what the canvas holds where the screen
+// waits for its next key.
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <future>
+#include <iterator>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "png_export.h"
 
+#include "backends/memory/memory_backend.h"
+#include "gfx/canvas.h"
+#include "gfx/graphics.h"
+#include "gfx/png_writer.h"
+#include "machine/keyboard.h"
+#include "machine/program_exit.h"
 #include "motor/motor_record.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "platform/memory_backend.h"
-#include "platform/png_writer.h"
-#include "platform/program_exit.h"
 #include "screens/circle_diagram_screen.h"
 #include "screens/mechanical_screen.h"
 #include "screens/power_curves_screen.h"
@@ -36,18 +39,20 @@ namespace {
 
 struct Picture {
     const char* file;
-    void (*screen)(const motor::MotorRecord&);
+    void (*screen)(const motor::MotorRecord&, screens::ReadingCursor&);
     int constructionKeys;  // keys queued before the screen opens
 };
 
 // The circle diagram needs its seven construction keys to reach the reading
 // phase; the other screens are complete when they first wait.
 constexpr Picture pictures[] = {
-    {"results.png", screens::showResultsScreen, 0},
+    {"results.png", [](const motor::MotorRecord& r, screens::ReadingCursor&) { screens::showResultsScreen(r); }, 0},
     {"circle_diagram.png", screens::showCircleDiagram, 7},
     {"mechanical_characteristic.png", screens::showMechanicalCharacteristic, 0},
-    {"slip_pf_efficiency.png", screens::showSlipPfEfficiency, 0},
-    {"power_curves.png", screens::showPowerCurves, 0},
+    {"slip_pf_efficiency.png",
+     [](const motor::MotorRecord& r, screens::ReadingCursor&) { screens::showSlipPfEfficiency(r); }, 0},
+    {"power_curves.png", [](const motor::MotorRecord& r, screens::ReadingCursor&) { screens::showPowerCurves(r); },
+     0},
 };
 
 // The work area, (0, 0)-(469, 430): left of the menu panel, above the prompt
@@ -83,87 +88,85 @@ std::vector<std::uint8_t> framePixels(const std::uint8_t* screen, const PictureO
 
 // Runs the screen until the script runs out where it waits; true when it did.
 bool runUntilWaiting(const Picture& picture, const motor::MotorRecord& r) {
+    screens::ReadingCursor cursor;
     try {
-        picture.screen(r);
+        picture.screen(r, cursor);
     } catch (const platform::ProgramExit&) {
         return true;
     }
     return false;  // the screen returned without waiting
 }
 
+// Why the pictures cannot be drawn with these data and options, or nothing.
+std::string refusal(const motor::MotorRecord& r, const PictureOptions& options) {
+    if (r.dataValid != 1) return "the motor data are not valid; no pictures drawn";
+    if (options.scale < 1 || options.scale > maxPictureScale)
+        return "the scale must be 1 to " + std::to_string(maxPictureScale);
+    return {};
+}
+
+// Draws one picture into its own canvas: the menu panel, then the screen with
+// the keys it needs queued, up to where it waits for its next key. False with
+// the reason when the screen did not wait.
+bool drawPicture(const Picture& picture, const motor::MotorRecord& r, platform::Canvas& into, std::string& error) {
+    platform::memory::reset();
+    const platform::DrawingTarget target(into);
+    shell::drawMenu();
+    for (int i = 0; i < picture.constructionKeys; ++i) platform::queueKeyByte(' ');
+    if (runUntilWaiting(picture, r)) return true;
+    error = std::string("the screen of ") + picture.file + " did not wait for a key";
+    return false;
+}
+
+// Writes each canvas as its picture's file, the files compressed side by
+// side, adding the paths written to `written`. False with the first file
+// that could not be written.
+bool writePictures(const std::vector<platform::Canvas>& canvases, const std::string& dir,
+                   const PictureOptions& options, std::string& error, std::vector<std::string>* written) {
+    std::vector<std::string> paths;
+    for (std::size_t i = 0; i < canvases.size(); ++i)
+        paths.push_back((std::filesystem::path(dir) / pictures[i].file).string());
+    std::vector<std::future<bool>> done;
+    for (std::size_t i = 0; i < canvases.size(); ++i) {
+        done.push_back(std::async(std::launch::async, [&canvas = canvases[i], &path = paths[i], &options] {
+            // The whole screen at scale 1 is the canvas itself.
+            if (options.scale == 1 && !options.cropWork)
+                return platform::writeIndexedPng(path, canvas.pixels().data(), platform::screenWidth,
+                                                 platform::screenHeight);
+            int width = 0;
+            int height = 0;
+            const std::vector<std::uint8_t> pixels = framePixels(canvas.pixels().data(), options, width, height);
+            return platform::writeIndexedPng(path, pixels.data(), width, height);
+        }));
+    }
+    bool allWritten = true;
+    for (std::size_t i = 0; i < done.size(); ++i) {
+        const bool ok = done[i].get();
+        if (!ok && allWritten) error = "cannot write " + paths[i];
+        allWritten = allWritten && ok;
+        if (ok && written) written->push_back(paths[i]);
+    }
+    return allWritten;
+}
+
 }  // namespace
 
 bool exportPictures(const motor::MotorRecord& r, const std::string& dir, std::string& error,
                     const PictureOptions& options, std::vector<std::string>* written) {
-    if (r.dataValid != 1) {
-        error = "the motor data are not valid; no pictures drawn";
-        return false;
-    }
-    if (options.scale < 1 || options.scale > maxPictureScale) {
-        error = "the scale must be 1 to " + std::to_string(maxPictureScale);
-        return false;
-    }
+    error = refusal(r, options);
+    if (!error.empty()) return false;
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec) {
         error = "cannot create " + dir + ": " + ec.message();
         return false;
     }
-    struct PictureFile {
-        std::string path;
-        std::vector<std::uint8_t> pixels;
-        int width;
-        int height;
-    };
-    std::vector<PictureFile> files;
-    for (const Picture& picture : pictures) {
-        platform::memory::reset();
-        platform::InitGraph();
-        if (platform::GraphResult() != platform::grOk) {
-            error = "the in-memory graphics did not open";
-            return false;
-        }
-        shell::drawMenu();
-        for (int i = 0; i < picture.constructionKeys; ++i) platform::queueKeyByte(' ');
-        std::string scriptError;
-        if (!platform::memory::appendScript("shot picture\n", scriptError)) {
-            error = scriptError;
-            return false;
-        }
-        if (!runUntilWaiting(picture, r)) {
-            error = std::string("the screen of ") + picture.file + " did not wait for a key";
-            return false;
-        }
-        const auto& shots = platform::memory::shots();
-        const auto it = shots.find("picture");
-        if (it == shots.end()) {
-            error = std::string("no picture taken for ") + picture.file;
-            return false;
-        }
-        const std::string path = (std::filesystem::path(dir) / picture.file).string();
-        int width = 0;
-        int height = 0;
-        // The whole screen at scale 1 is the shot itself.
-        const bool asShot = options.scale == 1 && !options.cropWork;
-        std::vector<std::uint8_t> pixels = asShot ? it->second : framePixels(it->second.data(), options, width, height);
-        if (asShot) width = platform::screenWidth, height = platform::screenHeight;
-        files.push_back({path, std::move(pixels), width, height});
-    }
-    // Drawing uses the one machine, one screen at a time; the files, most of
-    // the work, are compressed side by side.
-    std::vector<std::future<bool>> done;
-    for (const PictureFile& file : files)
-        done.push_back(std::async(std::launch::async, [&file] {
-            return platform::writeIndexedPng(file.path, file.pixels.data(), file.width, file.height);
-        }));
-    bool allWritten = true;
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        const bool ok = done[i].get();
-        if (!ok && allWritten) error = "cannot write " + files[i].path;
-        allWritten = allWritten && ok;
-        if (ok && written) written->push_back(files[i].path);
-    }
-    return allWritten;
+    // Every picture in a canvas of its own, all of them kept while the files
+    // are written.
+    std::vector<platform::Canvas> canvases(std::size(pictures));
+    for (std::size_t i = 0; i < canvases.size(); ++i)
+        if (!drawPicture(pictures[i], r, canvases[i], error)) return false;
+    return writePictures(canvases, dir, options, error, written);
 }
 
 }  // namespace report

@@ -3,11 +3,12 @@
 #include <array>
 #include <charconv>
 
+#include "gfx/cp437.h"
+#include "model/field_texts.h"
 #include "motor/consistency_checks.h"
 #include "motor/number_text.h"
 #include "motor/record_fields.h"
 #include "motor/result_rows.h"
-#include "platform/cp437.h"
 
 namespace report {
 
@@ -19,24 +20,8 @@ std::string fullPrecision(Real value) {
 }
 
 int prepareMotor(MotorRecord& r) {
-    for (int field = 1; field <= motor::fieldCount; ++field) {
-        if (motor::isTextField(field)) {
-            r.fieldText[static_cast<std::size_t>(field)] = motor::textField(r, field);
-        } else {
-            r.fieldText[static_cast<std::size_t>(field)] = motor::scientificText(motor::numericField(r, field), 10);
-        }
-    }
-    // Every text of the form reads back; should one not (a value beyond the
-    // texts' two exponent digits), the field keeps its value and the checks
-    // judge that.
-    for (int field = 1; field <= motor::fieldCount; ++field) {
-        if (motor::isTextField(field)) continue;
-        motor::parseNumber(r.fieldText[static_cast<std::size_t>(field)], motor::numericField(r, field));
-    }
-    motor::checkMotorData(r);
-    if (r.dataValid == 0) return r.errorCode;
-    if (!model::computeMotorModel(r)) return motor::uncomputableCode;
-    return 0;
+    model::makeFieldTexts(r);
+    return model::leaveWithFieldTexts(r) ? 0 : r.errorCode;
 }
 
 std::string sourceName(bool sample, const std::string& archivePath) {

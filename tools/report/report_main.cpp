@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "archive/archive_format.h"
+#include "lab_report_option.h"
 #include "motor/consistency_checks.h"
 #include "report_data.h"
 #include "png_export.h"
@@ -34,6 +35,7 @@ struct Options {
     std::string pngDir;  // when set: pictures of the screens instead of the text report
     int pngScale = 1;
     std::string pngCrop = "screen";
+    report::LabReportOptions labReport;
 };
 
 const char* const helpFooter =
@@ -91,6 +93,7 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
                    "(0,0)-(469,430), without the menu and the prompt strip")
         ->check(CLI::IsMember({"screen", "work"}))
         ->needs(pngOption);
+    report::addLabReportOptions(app, options.labReport);
     app.footer(helpFooter);
     try {
         app.parse(argc, argv);
@@ -104,6 +107,10 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
     }
     if (!options.pngDir.empty() && options.archivePaths.size() > 1) {
         std::cerr << "asincrono-report: --png draws one motor; give one ARCHIVE or --sample\n";
+        return exitUsage;
+    }
+    if (auto error = report::labReportUsageError(options.labReport, options.archivePaths.size())) {
+        std::cerr << "asincrono-report: " << *error << "\n";
         return exitUsage;
     }
     if (options.italian) {
@@ -247,6 +254,10 @@ int main(int argc, char** argv) {
         const Motor m = prepare(options.sample, options.sample ? "" : options.archivePaths.front());
         exitCode = m.exitCode;
         if (!options.pngDir.empty()) return exitCode != exitOk ? exitCode : writePictures(options, m);
+        if (!options.labReport.path.empty()) {
+            const std::string archive = options.sample ? "" : options.archivePaths.front();
+            return exitCode != exitOk ? exitCode : report::writeLabReport(options.labReport, m.record, archive);
+        }
         writeSingle(options, style, m);
     } else {
         exitCode = writeBatch(options, style);

@@ -1,0 +1,194 @@
+#include "document/pdf_writer.h"
+
+#include <cairo-ft.h>
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <array>
+#include <cmath>
+#include <type_traits>
+
+namespace document {
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+
+// The two faces as cairo font faces. cairo may keep a face in its caches
+// after the last document, and frees the FreeType face only then, so the
+// faces and their FreeType library live as long as the process.
+struct Fonts {
+    std::array<cairo_font_face_t*, 2> faces{};  // normal, bold
+    std::string error;                          // why they could not be loaded
+};
+
+const Fonts& fonts() {
+    static const Fonts loaded = [] {
+        Fonts f;
+        FT_Library library = nullptr;
+        if (FT_Init_FreeType(&library) != 0) {
+            f.error = "cannot start FreeType";
+            return f;
+        }
+        static const cairo_user_data_key_t faceKey{};
+        for (Weight weight : {Weight::normal, Weight::bold}) {
+            const std::string path = fontFile(weight);
+            FT_Face face = nullptr;
+            if (FT_New_Face(library, path.c_str(), 0, &face) != 0) {
+                f.error = "cannot read the font '" + path + "' (Debian package fonts-dejavu-core)";
+                return f;
+            }
+            cairo_font_face_t* cairoFace = cairo_ft_font_face_create_for_ft_face(face, 0);
+            cairo_font_face_set_user_data(cairoFace, &faceKey, face,
+                                          [](void* data) { FT_Done_Face(static_cast<FT_Face>(data)); });
+            f.faces[weight == Weight::bold ? 1 : 0] = cairoFace;
+        }
+        return f;
+    }();
+    return loaded;
+}
+
+void setColour(cairo_t* cr, Colour c) { cairo_set_source_rgb(cr, c.red / 255.0, c.green / 255.0, c.blue / 255.0); }
+
+// Strokes the current path with `s` and clears it.
+void strokeWith(cairo_t* cr, const Stroke& s) {
+    static const double dashes[] = {2, 1};
+    static const double dots[] = {0.3, 0.7};
+    cairo_set_line_width(cr, s.width);
+    if (s.dash == Dash::solid) cairo_set_dash(cr, nullptr, 0, 0);
+    if (s.dash == Dash::dashed) cairo_set_dash(cr, dashes, 2, 0);
+    if (s.dash == Dash::dotted) cairo_set_dash(cr, dots, 2, 0);
+    setColour(cr, s.colour);
+    cairo_stroke(cr);
+}
+
+// Fills and then strokes the current path, each when given, and clears it.
+void paintPath(cairo_t* cr, const std::optional<Colour>& fill, const std::optional<Stroke>& stroke) {
+    if (fill) {
+        setColour(cr, *fill);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+        cairo_fill_preserve(cr);
+    }
+    if (stroke) {
+        strokeWith(cr, *stroke);
+    } else {
+        cairo_new_path(cr);
+    }
+}
+
+void drawText(cairo_t* cr, const Text& t) {
+    cairo_set_font_face(cr, fonts().faces[t.weight == Weight::bold ? 1 : 0]);
+    cairo_set_font_size(cr, t.size / pointsPerMm);
+    double shift = 0;
+    if (t.anchor != Anchor::start) {
+        cairo_text_extents_t extents;
+        cairo_text_extents(cr, t.text.c_str(), &extents);
+        shift = t.anchor == Anchor::middle ? extents.x_advance / 2 : extents.x_advance;
+    }
+    cairo_move_to(cr, t.at.x - shift, t.at.y);
+    setColour(cr, t.colour);
+    cairo_show_text(cr, t.text.c_str());
+    cairo_new_path(cr);
+}
+
+// Angles counter-clockwise as seen are negative angles of cairo's, whose y
+// runs downwards.
+void drawArc(cairo_t* cr, const Arc& a) {
+    const bool whole = a.end - a.start >= 360;
+    if (a.fill) {
+        cairo_new_path(cr);
+        if (!whole) cairo_move_to(cr, a.centre.x, a.centre.y);
+        cairo_arc_negative(cr, a.centre.x, a.centre.y, a.radius, -a.start * pi / 180, -a.end * pi / 180);
+        cairo_close_path(cr);
+        paintPath(cr, a.fill, std::nullopt);
+    }
+    if (a.stroke) {
+        cairo_new_path(cr);
+        cairo_arc_negative(cr, a.centre.x, a.centre.y, a.radius, -a.start * pi / 180, -a.end * pi / 180);
+        if (whole) cairo_close_path(cr);
+        strokeWith(cr, *a.stroke);
+    }
+}
+
+void draw(cairo_t* cr, const Primitive& primitive) {
+    std::visit(
+        [cr](const auto& p) {
+            using T = std::decay_t<decltype(p)>;
+            if constexpr (std::is_same_v<T, Line>) {
+                cairo_move_to(cr, p.from.x, p.from.y);
+                cairo_line_to(cr, p.to.x, p.to.y);
+                strokeWith(cr, p.stroke);
+            } else if constexpr (std::is_same_v<T, Polyline>) {
+                if (p.points.empty()) return;
+                cairo_move_to(cr, p.points.front().x, p.points.front().y);
+                for (std::size_t i = 1; i < p.points.size(); ++i) cairo_line_to(cr, p.points[i].x, p.points[i].y);
+                if (p.closed) cairo_close_path(cr);
+                paintPath(cr, p.fill, p.stroke);
+            } else if constexpr (std::is_same_v<T, Arc>) {
+                drawArc(cr, p);
+            } else if constexpr (std::is_same_v<T, Rect>) {
+                cairo_rectangle(cr, p.corner.x, p.corner.y, p.width, p.height);
+                paintPath(cr, p.fill, p.stroke);
+            } else {
+                drawText(cr, p);
+            }
+        },
+        primitive);
+}
+
+cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace
+
+std::string fontFile(Weight weight) {
+    return std::string(ASINCRONO_FONT_DIR) + (weight == Weight::bold ? "/DejaVuSans-Bold.ttf" : "/DejaVuSans.ttf");
+}
+
+std::string pdfBytes(const Document& doc, std::string& error) {
+    if (!fonts().error.empty()) {
+        error = fonts().error;
+        return {};
+    }
+    std::string bytes;
+    cairo_surface_t* surface =
+        cairo_pdf_surface_create_for_stream(appendBytes, &bytes, doc.width * pointsPerMm, doc.height * pointsPerMm);
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, doc.title.c_str());
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "asincrono");
+    cairo_t* cr = cairo_create(surface);
+    // Unhinted outlines and advances: the same text widths at any size.
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_set_font_options(cr, options);
+    cairo_font_options_destroy(options);
+    cairo_scale(cr, pointsPerMm, pointsPerMm);  // millimetres from here on
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    for (const Page& page : doc.pages) {
+        for (const Primitive& primitive : page.items) draw(cr, primitive);
+        cairo_show_page(cr);
+    }
+    const cairo_status_t drawing = cairo_status(cr);
+    cairo_destroy(cr);
+    cairo_surface_finish(surface);
+    const cairo_status_t finished = cairo_surface_status(surface);
+    cairo_surface_destroy(surface);
+    const cairo_status_t status = drawing != CAIRO_STATUS_SUCCESS ? drawing : finished;
+    if (status != CAIRO_STATUS_SUCCESS) {
+        error = std::string("cannot make the PDF: ") + cairo_status_to_string(status);
+        return {};
+    }
+    return bytes;
+}
+
+WriteResult writePdf(const Document& doc, const std::string& path) {
+    std::string error;
+    const std::string bytes = pdfBytes(doc, error);
+    if (bytes.empty()) return {false, error};
+    return writeWholeFile(path, bytes);
+}
+
+}  // namespace document

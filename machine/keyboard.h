@@ -1,0 +1,71 @@
+// Keyboard queue, tone and delay.
+//
+// The keyboard is a queue of bytes: an ordinary key gives its code page 437
+// byte (13 Enter, 27 ESC, 8 Backspace, 9 Tab, Ctrl+letter 1-26); an extended
+// key gives 0 followed by its PC scan code (72 up, 80 down, 75 left, 77 right,
+// 71 Home, 79 End, 73 PgUp, 81 PgDn, 82 Ins, 83 Del, 59-68 F1-F10, 134 F12). Keys typed
+// while nobody reads stay queued in order.
+//
+// Every wait (ReadKey on an empty queue, KeyPressed, Delay) lets the backend
+// present the picture and gather input; none of them spins the CPU.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+// The PC scan codes of the extended keys, delivered after a 0 byte as the
+// keyboard BIOS gives them: every backend and the replay script use these.
+constexpr std::uint8_t scanBackTab = 15;  // Shift+Tab
+constexpr std::uint8_t scanF1 = 59;       // F1 to F10 are 59 to 68
+constexpr std::uint8_t scanF10 = 68;
+// F12 of the enhanced keyboard: the program takes it on any screen for a picture of the screen.
+constexpr std::uint8_t scanF12 = 134;
+constexpr std::uint8_t scanHome = 71;
+constexpr std::uint8_t scanUp = 72;
+constexpr std::uint8_t scanPageUp = 73;
+constexpr std::uint8_t scanLeft = 75;
+constexpr std::uint8_t scanRight = 77;
+constexpr std::uint8_t scanEnd = 79;
+constexpr std::uint8_t scanDown = 80;
+constexpr std::uint8_t scanPageDown = 81;
+constexpr std::uint8_t scanInsert = 82;
+constexpr std::uint8_t scanDelete = 83;
+
+constexpr std::uint8_t keyBackspace = 8;
+constexpr std::uint8_t keyTab = 9;
+constexpr std::uint8_t keyEnter = 13;
+constexpr std::uint8_t keyEscape = 27;
+
+// The two bytes of an extended key: 0, then its scan code.
+inline std::string extendedKey(std::uint8_t scanCode) { return std::string{'\0', static_cast<char>(scanCode)}; }
+
+// The next byte of the queue, waiting while it is empty.
+std::uint8_t ReadKey();
+// True when at least one byte is waiting; consumes nothing.
+bool KeyPressed();
+// Waits until a byte is waiting, without reading it.
+void WaitForKeyPress();
+
+// Starts a continuous square-wave tone of that frequency.
+void Sound(int hz);
+// Stops the tone.
+void NoSound();
+// Starts a square-wave tone that stops by itself after `ms` milliseconds, and
+// returns at once: keys go on being read while it sounds. A tone already
+// sounding is cut short.
+void Beep(int hz, int ms);
+// True while the last tone started by Beep still sounds.
+bool Beeping();
+// Waits that many milliseconds.
+void Delay(int ms);
+
+// Appends bytes to the queue (backends call this as keys arrive).
+void queueKeyByte(std::uint8_t byte);
+// Number of bytes waiting.
+int queuedKeyCount();
+// Empties the queue (tests start from a clean machine).
+void clearKeyQueue();
+
+}  // namespace platform
