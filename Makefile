@@ -20,10 +20,11 @@ RUN_PACKAGES  = cmake g++ make pkg-config libsdl2-dev libpng-dev libcairo2-dev f
 TOOL_PACKAGES = cmake g++ make libpng-dev libcairo2-dev fonts-dejavu-core libcli11-dev nlohmann-json3-dev
 # The tests and benchmarks on top; Xvfb, xdotool and openbox drive the
 # real window under a private X server with a window manager; the fuzz targets
-# are built with clang's libFuzzer; poppler reads the documents back; hyperfine
-# and time measure the report's batches in `make bench`.
+# are built with clang's libFuzzer; poppler reads the documents back; e2fsprogs
+# makes the small ext4 image the file tests fill up; hyperfine and time measure
+# the report's batches in `make bench`.
 TEST_PACKAGES = libgtest-dev googletest libbenchmark-dev \
-                xvfb xdotool x11-apps x11-utils openbox python3 file clang libfuzzer-14-dev poppler-utils \
+                xvfb xdotool x11-apps x11-utils openbox python3 file clang libfuzzer-14-dev poppler-utils e2fsprogs \
                 hyperfine time
 
 # The web page is built with Debian's emscripten; its tests run in Debian's
