@@ -11,13 +11,16 @@
 #include <CLI/CLI.hpp>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
 #include "backends/memory/memory_backend.h"
+#include "files/replace_file.h"
 #include "gfx/png_writer.h"
 #include "shell/main_program.h"
 #include "tools/common/checked_output.h"
@@ -84,8 +87,14 @@ int main(int argc, char** argv) {
     platform::memory::setShotHandler([&](const std::string& name, const platform::memory::Frame& frame) {
         const platform::memory::Frame picture = withPointer ? platform::memory::currentFrame(true) : frame;
         const std::string path = (std::filesystem::path(outDir) / (name + ".png")).string();
-        if (!platform::writeIndexedPng(path, picture.data(), 640, 480)) {
-            std::cerr << "asincrono-replay: cannot write '" << path << "'\n";
+        // Through a temporary and a rename: a link planted under the shot's
+        // name is replaced, and a shot that cannot be written whole leaves
+        // the earlier file as it was.
+        const std::string png = platform::encodeIndexedPng(picture.data(), 640, 480);
+        const files::ReplaceResult written = png.empty() ? files::ReplaceResult{files::Replaced::writeFailed, ENOMEM}
+                                                         : files::replaceFile(path, png);
+        if (!written) {
+            std::cerr << "asincrono-replay: cannot write '" << path << "': " << std::strerror(written.error) << "\n";
             shotFailed = true;
         }
     });

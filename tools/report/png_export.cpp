@@ -8,10 +8,8 @@
 // then the screen draws the motor in the work area with the keys it needs
 // already queued, and the picture is what the canvas holds where the screen
 // waits for its next key.
-#include <png.h>
 #include <signal.h>
 
-#include <array>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -27,7 +25,7 @@
 #include "files/replace_file.h"
 #include "gfx/canvas.h"
 #include "gfx/graphics.h"
-#include "gfx/palette.h"
+#include "gfx/png_writer.h"
 #include "machine/keyboard.h"
 #include "machine/program_exit.h"
 #include "motor/motor_record.h"
@@ -123,41 +121,9 @@ bool drawPicture(const Picture& picture, const motor::MotorRecord& r, platform::
     return false;
 }
 
-// The picture as a PNG file's bytes: four bits a pixel, the pixel values the
-// colour indices, the palette the 16 colours. Empty when libpng fails.
-std::string encodePng(const std::uint8_t* pixels, int width, int height) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = PNG_FORMAT_RGB_COLORMAP;
-    image.colormap_entries = 16;  // libpng writes sixteen entries with four bits a pixel
-    std::array<png_byte, 16 * 3> colormap{};
-    for (int i = 0; i < 16; ++i) {
-        const platform::Rgb& c = platform::paletteColour(i);
-        const auto at = static_cast<std::size_t>(3 * i);
-        colormap[at] = c.r;
-        colormap[at + 1] = c.g;
-        colormap[at + 2] = c.b;
-    }
-    // Room for a quarter of the pixels' bytes, far more than these flat
-    // pictures compress to (about 3 %); when it is short, libpng says how much
-    // it needs and the picture is encoded again.
-    std::string png(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) / 4 + 65536, '\0');
-    png_alloc_size_t size = png.size();
-    bool encoded = png_image_write_to_memory(&image, png.data(), &size, 0, pixels, 0, colormap.data()) != 0;
-    if (!encoded && size > png.size()) {
-        png.assign(size, '\0');
-        encoded = png_image_write_to_memory(&image, png.data(), &size, 0, pixels, 0, colormap.data()) != 0;
-    }
-    png_image_free(&image);
-    png.resize(encoded ? size : 0);
-    return png;
-}
-
 // Encodes the picture and puts it at `path`; why it could not, or nothing.
 std::string writePicture(const std::string& path, const std::uint8_t* pixels, int width, int height) {
-    const std::string png = encodePng(pixels, width, height);
+    const std::string png = platform::encodeIndexedPng(pixels, width, height);
     if (png.empty()) return "cannot encode " + path;
     const files::ReplaceResult result = files::replaceFile(path, png);
     if (!result) return "cannot write " + path + ": " + std::strerror(result.error);
