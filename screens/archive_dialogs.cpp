@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "archive/archive_file.h"
+#include "archive/archive_names.h"
 #include "gfx/graphics.h"
 #include "machine/keyboard.h"
 #include "machine/program_hooks.h"
@@ -21,21 +23,59 @@ using archive::SaveResult;
 
 namespace {
 
-constexpr const char* prefix = "MAT";
 // Characters typed after "MAT": as many as the input area shows.
 constexpr std::size_t maxTypedLength = 35;
 
 constexpr const char* missingMessage = "ARCHIVIO INESISTENTE O DATI INCOMPATIBILI !!";
 constexpr const char* badNameMessage = "NOME NON CONFORME ALLE SPECIFICHE MS-DOS !!!";
 constexpr const char* writeFailedMessage = "ERRORE DI SCRITTURA: ARCHIVIO NON SALVATO !!";
+constexpr const char* overwriteQuestion = "L'ARCHIVIO ESISTE GIA': SOVRASCRIVERE? (S/N)";
 
 void fillInputArea() {
     SetFillStyle(SolidFill, Blue);
     Bar(115, 28, 468, 42);
 }
 
+// A name that can be typed: no longer than the input area shows, and no
+// control byte in it.
+bool typeable(const std::string& name) {
+    if (name.size() > maxTypedLength) return false;
+    for (const char c : name)
+        if (isControlByte(static_cast<std::uint8_t>(c))) return false;
+    return true;
+}
+
+// Tab completes the name from the archives in the folder: the first whose
+// name starts with what is typed (case ignored, "MAT" implied), each further
+// Tab the next one, round again after the last. No match: the refusal tone.
+class Completion {
+public:
+    // The name to show after a Tab on `typed`, or nothing.
+    std::optional<std::string> next(const std::string& typed) {
+        if (!cycling_) {
+            platform::refreshFiles();
+            names_.clear();
+            for (std::string& name : archive::archiveNamesStartingWith(typed))
+                if (typeable(name)) names_.push_back(std::move(name));
+            at_ = 0;
+        } else {
+            at_ = (at_ + 1) % names_.size();
+        }
+        cycling_ = !names_.empty();
+        if (names_.empty()) return std::nullopt;
+        return names_[at_];
+    }
+    // Any other key: the next Tab starts from what is typed then.
+    void stop() { cycling_ = false; }
+
+private:
+    std::vector<std::string> names_;
+    std::size_t at_ = 0;
+    bool cycling_ = false;
+};
+
 // The prompt, the fixed start of the name and the typed characters. Returns
-// the whole name as typed, or nothing when ESC abandoned the dialog.
+// what was typed after "MAT", or nothing when ESC abandoned the dialog.
 std::optional<std::string> askArchiveName(const char* prompt) {
     drawPromptStrip({prompt, "", "ARCHIVIO : MAT"});
     fillInputArea();
@@ -52,8 +92,19 @@ std::optional<std::string> askArchiveName(const char* prompt) {
     // other control byte and no extended key enters a name.
     SetColor(Yellow);
     TypedLine typed;
+    Completion completion;
     for (Key k = readWholeKey(); !isByte(k, keyEnter); k = readWholeKey()) {
         if (isByte(k, keyEscape)) return std::nullopt;
+        if (isByte(k, keyTab)) {
+            if (const std::optional<std::string> name = completion.next(typed.text())) {
+                while (!typed.text().empty()) typed.takeBack();
+                for (const char c : *name) typed.add(static_cast<std::uint8_t>(c));
+            } else {
+                refusalTone();
+            }
+            continue;
+        }
+        completion.stop();
         if (k.extended) continue;
         if (k.code == keyBackspace) {
             typed.takeBack();
@@ -65,18 +116,19 @@ std::optional<std::string> askArchiveName(const char* prompt) {
             typed.add(k.code);
         }
     }
-    return prefix + typed.text();
+    return typed.text();
 }
 
 }  // namespace
 
 std::string loadArchive(motor::MotorRecord& r) {
     setTextEntry(true);
-    const std::optional<std::string> name = askArchiveName("Denomina l'archivio dal quale caricare i dati :");
+    const std::optional<std::string> typed = askArchiveName("Denomina l'archivio dal quale caricare i dati :");
     setTextEntry(false);
-    if (!name) return {};
+    if (!typed) return {};
     platform::refreshFiles();
-    if (!archive::loadArchiveFile(*name, r)) {
+    const std::optional<std::string> file = archive::foundArchiveFile(*typed);
+    if (!file || !archive::loadNamedArchive(*typed, r)) {
         blinkFailureMessage(missingMessage);
         return {};
     }
@@ -86,20 +138,24 @@ std::string loadArchive(motor::MotorRecord& r) {
     usePromptStrip();
     SetFillStyle(SolidFill, Blue);
     SetColor(Yellow);
-    return *name;
+    return *file;
 }
 
 std::string saveArchive(const motor::MotorRecord& r) {
     setTextEntry(true);
-    const std::optional<std::string> name = askArchiveName("Denomina l'archivio nel quale salvare i dati :");
+    const std::optional<std::string> typed = askArchiveName("Denomina l'archivio nel quale salvare i dati :");
     setTextEntry(false);
-    if (!name) return {};
-    SaveResult result = archive::saveArchiveFile(*name, r);
+    if (!typed) return {};
+    platform::refreshFiles();
+    if (archive::archiveExists(*typed) && !askInPromptStrip(overwriteQuestion)) return {};
+    SaveResult result = archive::saveNamedArchive(*typed, r);
     // Where the folder must be copied to persistent storage (a web page), the
-    // archive counts as saved only once it is there.
-    if (result == SaveResult::saved && !platform::persistFile(*name)) result = SaveResult::writeFailed;
+    // archive counts as saved only once it is there. A saved archive has a
+    // file name.
+    const std::optional<std::string> file = archive::savedFileName(*typed);
+    if (result == SaveResult::saved && !platform::persistFile(*file)) result = SaveResult::writeFailed;
     switch (result) {
-        case SaveResult::saved: return *name;
+        case SaveResult::saved: return *file;
         case SaveResult::cannotCreate: blinkFailureMessage(badNameMessage); break;
         case SaveResult::writeFailed: blinkFailureMessage(writeFailedMessage); break;
     }
