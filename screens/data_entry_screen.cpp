@@ -196,7 +196,9 @@ void enterMotorData(MotorRecord& record) {
         if (!k.extended && !isByte(k, keyEscape) && !isByte(k, keyEnter)) {
             // Any other byte may start an edit of the highlighted field. The
             // key that ends the edit acts as in navigation: ESC leaves, an
-            // up or down arrow moves the highlight.
+            // up or down arrow moves the highlight. What is being typed
+            // counts as unsaved until the edit ends.
+            if (k.code >= 33 && k.code <= 125) setUnsavedData(true);
             const Key end = editField(record, k.code, c);
             setUnsavedData(unsavedAtOpening || !std::equal(opened.begin() + 1, opened.end(), record.fieldText.begin() + 1));
             if (!isByte(end, keyEscape) && !isExtended(end, scanUp) && !isExtended(end, scanDown)) continue;
