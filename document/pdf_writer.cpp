@@ -19,9 +19,13 @@ constexpr double pi = 3.14159265358979323846;
 // after the last document, and frees the FreeType face only then, so the
 // faces and their FreeType library live as long as the process.
 struct Fonts {
-    std::array<cairo_font_face_t*, 2> faces{};  // normal, bold
+    std::array<cairo_font_face_t*, 4> faces{};  // sans normal, sans bold, mono normal, mono bold
     std::string error;                          // why they could not be loaded
 };
+
+std::size_t faceIndex(Family family, Weight weight) {
+    return (family == Family::mono ? 2 : 0) + (weight == Weight::bold ? 1 : 0);
+}
 
 const Fonts& fonts() {
     static const Fonts loaded = [] {
@@ -32,8 +36,10 @@ const Fonts& fonts() {
             return f;
         }
         static const cairo_user_data_key_t faceKey{};
-        for (Weight weight : {Weight::normal, Weight::bold}) {
-            const std::string path = fontFile(weight);
+        for (std::size_t i = 0; i < f.faces.size(); ++i) {
+            const Family family = i < 2 ? Family::sans : Family::mono;
+            const Weight weight = i % 2 == 0 ? Weight::normal : Weight::bold;
+            const std::string path = fontFile(weight, family);
             FT_Face face = nullptr;
             if (FT_New_Face(library, path.c_str(), 0, &face) != 0) {
                 f.error = "cannot read the font '" + path + "' (Debian package fonts-dejavu-core)";
@@ -42,7 +48,7 @@ const Fonts& fonts() {
             cairo_font_face_t* cairoFace = cairo_ft_font_face_create_for_ft_face(face, 0);
             cairo_font_face_set_user_data(cairoFace, &faceKey, face,
                                           [](void* data) { FT_Done_Face(static_cast<FT_Face>(data)); });
-            f.faces[weight == Weight::bold ? 1 : 0] = cairoFace;
+            f.faces[faceIndex(family, weight)] = cairoFace;
         }
         return f;
     }();
@@ -78,7 +84,7 @@ void paintPath(cairo_t* cr, const std::optional<Colour>& fill, const std::option
 }
 
 void drawText(cairo_t* cr, const Text& t) {
-    cairo_set_font_face(cr, fonts().faces[t.weight == Weight::bold ? 1 : 0]);
+    cairo_set_font_face(cr, fonts().faces[faceIndex(t.family, t.weight)]);
     cairo_set_font_size(cr, t.size / pointsPerMm);
     double shift = 0;
     if (t.anchor != Anchor::start) {
@@ -144,8 +150,10 @@ cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned in
 
 }  // namespace
 
-std::string fontFile(Weight weight) {
-    return std::string(ASINCRONO_FONT_DIR) + (weight == Weight::bold ? "/DejaVuSans-Bold.ttf" : "/DejaVuSans.ttf");
+std::string fontFile(Weight weight, Family family) {
+    const char* const name = family == Family::mono ? (weight == Weight::bold ? "/DejaVuSansMono-Bold.ttf" : "/DejaVuSansMono.ttf")
+                                                    : (weight == Weight::bold ? "/DejaVuSans-Bold.ttf" : "/DejaVuSans.ttf");
+    return std::string(ASINCRONO_FONT_DIR) + name;
 }
 
 std::string pdfBytes(const Document& doc, std::string& error) {
