@@ -8,6 +8,8 @@
 
 #include <array>
 #include <cmath>
+#include <map>
+#include <vector>
 #include <type_traits>
 
 namespace document {
@@ -143,6 +145,47 @@ void draw(cairo_t* cr, const Primitive& primitive) {
         primitive);
 }
 
+// The filled rectangles without outline of one colour that follow one
+// another from `first` (a QR code's squares): how many.
+std::size_t filledRectRun(const std::vector<Primitive>& items, std::size_t first) {
+    const auto* head = std::get_if<Rect>(&items[first]);
+    if (!head || head->stroke || !head->fill) return 1;
+    std::size_t end = first + 1;
+    for (; end < items.size(); ++end) {
+        const auto* next = std::get_if<Rect>(&items[end]);
+        if (!next || next->stroke || next->fill != head->fill) break;
+    }
+    return end - first;
+}
+
+// Such a run painted as what it is, a union of rectangles of one colour, in as
+// few operations as cairo's PDF surface takes quickly: each rectangle as a
+// line across its middle, as wide as the rectangle is high and with square-cut
+// ends (which covers exactly the rectangle), the lines of one height stroked
+// together. Filled one by one, or as one path, thousands of small rectangles
+// (a QR code's squares) take cairo some 5 microseconds each.
+void fillRects(cairo_t* cr, const std::vector<Primitive>& items, std::size_t first, std::size_t count) {
+    std::map<double, std::vector<const Rect*>> byHeight;
+    for (std::size_t i = first; i < first + count; ++i) {
+        const Rect& r = std::get<Rect>(items[i]);
+        if (r.width > 0 && r.height > 0) byHeight[r.height].push_back(&r);
+    }
+    cairo_save(cr);
+    cairo_set_dash(cr, nullptr, 0, 0);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+    setColour(cr, *std::get<Rect>(items[first]).fill);
+    for (const auto& [height, rects] : byHeight) {
+        cairo_new_path(cr);
+        for (const Rect* r : rects) {
+            cairo_move_to(cr, r->corner.x, r->corner.y + height / 2);
+            cairo_line_to(cr, r->corner.x + r->width, r->corner.y + height / 2);
+        }
+        cairo_set_line_width(cr, height);
+        cairo_stroke(cr);
+    }
+    cairo_restore(cr);
+}
+
 cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
     static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
     return CAIRO_STATUS_SUCCESS;
@@ -176,7 +219,15 @@ std::string pdfBytes(const Document& doc, std::string& error) {
     cairo_scale(cr, pointsPerMm, pointsPerMm);  // millimetres from here on
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     for (const Page& page : doc.pages) {
-        for (const Primitive& primitive : page.items) draw(cr, primitive);
+        for (std::size_t i = 0; i < page.items.size();) {
+            const std::size_t run = filledRectRun(page.items, i);
+            if (run > 1) {
+                fillRects(cr, page.items, i, run);
+                i += run;
+            } else {
+                draw(cr, page.items[i++]);
+            }
+        }
         cairo_show_page(cr);
     }
     const cairo_status_t drawing = cairo_status(cr);
