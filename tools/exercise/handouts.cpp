@@ -207,7 +207,10 @@ double keyDiagram(Page& page, const Box& a, double y, const Exercise& e, double 
     if (const auto p = circlePointAtOutput(r, e.machine.ratedPower)) {
         const Real height = e.machine.ratedPower / r.powerScale;
         page.add(Line{d.at(r.x0, r.y0 + height), d.at(p->x, p->y), Stroke{0.3, powerLine.stroke.colour, Dash::dotted}});
-        markPoint(page, d.at(p->x, p->y), "P", 1.4, 3.2, Anchor::start);
+        // A ring rather than a dot: P lies a millimetre or two from N.
+        const Point at = d.at(p->x, p->y);
+        page.add(Arc{at, 0.9, 0, 360, Stroke{0.3}, std::nullopt});
+        page.add(text({at.x + 1.4, at.y + 3.2}, "P", 9, Anchor::start, Weight::bold));
     }
     page.add(greyText({a.left, y + d.height + 4},
                       "O origine, A vuoto, B cortocircuito, C centro, N corrente nominale, M coppia massima, P potenza "
