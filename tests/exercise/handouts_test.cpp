@@ -166,7 +166,9 @@ TEST_P(EverySet, TextsAndSquaresStayOnThePage) {
     const auto set = drawSet(GetParam(), 4);
     const document_support::Fonts fonts;
     // The longest address a QR code still takes with these archives.
-    const std::string longUrl = "https://www.istituto-esempio.edu.it/laboratorio/elettrotecnica/macchine/asincrono/";
+    const std::string longUrl =
+        "https://www.istituto-tecnico-esempio.edu.it/laboratorio/elettrotecnica/macchine-elettriche/asincrono/"
+        "esercitazioni/2026/";
     for (const document::Document& doc : {sheets(set), sheets(set, longUrl), exercise::buildAnswerKey(set)}) {
         for (std::size_t p = 0; p < doc.pages.size(); ++p) {
             const double footerRule = doc.height - document::marginBottom + 6;
