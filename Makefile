@@ -24,10 +24,10 @@ TOOL_PACKAGES = cmake g++ make pkg-config libpng-dev libcairo2-dev fonts-dejavu-
 # real window under a private X server with a window manager; the fuzz targets
 # are built with clang's libFuzzer; poppler reads the documents back and zbar
 # the handouts' QR codes; e2fsprogs makes the small ext4 image the file tests
-# fill up.
+# fill up; hyperfine and time measure the report's batches in `make bench`.
 TEST_PACKAGES = libgtest-dev googletest libbenchmark-dev \
                 xvfb xdotool x11-apps x11-utils openbox python3 file clang libfuzzer-14-dev poppler-utils zbar-tools \
-                e2fsprogs
+                e2fsprogs hyperfine time
 
 # The web page is built with Debian's emscripten; its tests run in Debian's
 # chromium, driven by node (npm packages pinned in tests/web/package-lock.json).
@@ -150,15 +150,20 @@ fuzz: build-fuzz
 	done; status=0; for p in $$pids; do wait $$p || status=1; done; exit $$status
 
 # Google Benchmark (drawing beside memset, every screen, the whole session,
-# the model), then the report tool's five pictures as a whole process beside
-# its bare start, and the sample's lab report as a whole process. Goals: a
-# screen <= 150 us, the session <= 15 ms, the model <= 5 us, the five pictures
-# <= 15 ms, the lab report's PDF <= 100 ms and <= 150 kB; then a class set of
-# 30 with its handouts (goal <= 300 ms) and the sizes of their PDFs.
+# the model, the number texts), then the report tool's five pictures as a
+# whole process beside its bare start, the sample's lab report as a whole
+# process, the report's runs over 1,000 archives in each format
+# (REPORT_REFERENCE=path/to/another/asincrono-report measures that tool side by
+# side), and a class set of 30 with its handouts. Goals: a screen <= 150 us,
+# the session <= 15 ms, the model <= 5 us, the five pictures <= 15 ms, the lab
+# report's PDF <= 100 ms and <= 150 kB, the batches of 1,000 archives <= 0.3 s
+# in json and <= 40 ms in csv, the set's handouts <= 300 ms.
+REPORT_REFERENCE ?=
 bench: build
 	./$(BUILD)/tests/asincrono_bench
 	python3 tests/bench/report_pictures_bench.py $(BUILD)
 	python3 tests/bench/lab_report_bench.py $(BUILD)
+	SINGLES=0 bash tools/report/bench_batch.sh $(BUILD)/tools/asincrono-report $(REPORT_REFERENCE)
 	python3 tests/bench/exercise_handouts_bench.py $(BUILD)
 
 # Rewrites the golden pictures of tests/golden/references, the lab report's
