@@ -1,5 +1,6 @@
 #include "machine/keyboard.h"
 
+#include <cstddef>
 #include <deque>
 
 #include "gfx/canvas.h"
@@ -127,13 +128,14 @@ void Delay(int ms) {
 
 int typeKeys(const std::string& bytes) {
     int dropped = 0;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const std::size_t length = bytes[i] == 0 && i + 1 < bytes.size() ? 2 : 1;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const std::size_t end = bytes[i] == 0 && i + 1 < bytes.size() ? i + 2 : i + 1;
         if (keysWaiting() < keyQueueLimit)
-            for (std::size_t k = 0; k < length; ++k) keyQueue().bytes.push_back(static_cast<std::uint8_t>(bytes[i + k]));
+            keyQueue().bytes.insert(keyQueue().bytes.end(), bytes.begin() + static_cast<std::ptrdiff_t>(i),
+                                    bytes.begin() + static_cast<std::ptrdiff_t>(end));
         else
             ++dropped;
-        i += length - 1;
+        i = end;
     }
     return dropped;
 }

@@ -1,6 +1,7 @@
 #include "screens/data_entry_screen.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <string>
 
@@ -46,6 +47,14 @@ constexpr int maxInputLength = 30;
 // codes equal the arrows' scan codes, are letters like any other.
 bool isArrow(Key k) {
     return k.extended && (k.code == scanUp || k.code == scanDown || k.code == scanLeft || k.code == scanRight);
+}
+
+// A first byte that starts an edit: a character from '!' to '}'.
+bool startsAnEdit(std::uint8_t byte) { return byte >= 33 && byte <= 125; }
+
+// Whether the twenty field texts are the same.
+bool sameTexts(const std::array<std::string, fieldCount + 1>& a, const std::array<std::string, fieldCount + 1>& b) {
+    return std::equal(a.begin() + 1, a.end(), b.begin() + 1);
 }
 
 // Keys that end an edit: Enter, ESC and the four arrows.
@@ -159,7 +168,7 @@ void showFieldText(int field, int x, const std::string& text) {
 
 Key editField(MotorRecord& record, std::uint8_t first, int field) {
     assert(field >= 1 && field <= fieldCount && "editField: no such field");
-    if (first < 33 || first > 125) return {false, first};
+    if (!startsAnEdit(first)) return {false, first};
     TypedValue typed = readFieldInput(first);
     std::string& text = typed.text;
     if (isTextField(field)) {
@@ -198,9 +207,9 @@ void enterMotorData(MotorRecord& record) {
             // key that ends the edit acts as in navigation: ESC leaves, an
             // up or down arrow moves the highlight. What is being typed
             // counts as unsaved until the edit ends.
-            if (k.code >= 33 && k.code <= 125) setUnsavedData(true);
+            if (startsAnEdit(k.code)) setUnsavedData(true);
             const Key end = editField(record, k.code, c);
-            setUnsavedData(unsavedAtOpening || !std::equal(opened.begin() + 1, opened.end(), record.fieldText.begin() + 1));
+            setUnsavedData(unsavedAtOpening || !sameTexts(opened, record.fieldText));
             if (!isByte(end, keyEscape) && !isExtended(end, scanUp) && !isExtended(end, scanDown)) continue;
             k = end;
         }
