@@ -87,12 +87,7 @@ for frame in start no-load entry2 before-close question back; do
 done
 
 start_xvfb 1024x768 "$out/x"
-openbox >"$out/wm.log" 2>&1 &
-wm_pid=$!
-for _ in $(seq 50); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-done
+start_openbox "$out/wm.log"
 xdotool mousemove 1023 767
 
 (cd "$out/archivi" && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$out/config" \
