@@ -99,18 +99,23 @@ void blinkStripOnce() {
     screen.unflash();
 }
 
-bool askInPromptStrip(const std::string& question) {
-    const GraphicsStateSaver saved;
+StripKeeper::StripKeeper() : strip_(std::make_unique<std::uint8_t[]>(ImageSize(0, stripTop, workRight, stripBottom))) {
     SetViewPort(0, 0, GetMaxX(), GetMaxY(), true);
-    const auto before = std::make_unique<std::uint8_t[]>(ImageSize(0, stripTop, workRight, stripBottom));
-    GetImage(0, stripTop, workRight, stripBottom, before.get());
+    GetImage(0, stripTop, workRight, stripBottom, strip_.get());
+}
+
+StripKeeper::~StripKeeper() {
+    SetViewPort(0, 0, GetMaxX(), GetMaxY(), true);
+    PutImage(0, stripTop, strip_.get(), NormalPut);
+}
+
+bool askInPromptStrip(const std::string& question) {
+    const StripKeeper kept;
     const bool entering = textEntry();
     setTextEntry(true);
     drawPromptStrip({"", question, ""});
     const Key answer = readWholeKey();
     setTextEntry(entering);
-    SetViewPort(0, 0, GetMaxX(), GetMaxY(), true);
-    PutImage(0, stripTop, before.get(), NormalPut);
     const int c = answer.extended ? 0 : std::toupper(answer.code);
     return c == 'S' || c == 'Y';
 }

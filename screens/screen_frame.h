@@ -10,7 +10,10 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+
+#include "gfx/graphics.h"
 
 namespace screens {
 
@@ -103,6 +106,21 @@ void blinkFailureMessage(const std::string& message);
 // something was done for the user on any screen (a picture of the screen
 // written).
 void blinkStripOnce();
+
+// While it lives, what the prompt strip shows and the drawing settings are
+// kept; both come back when it ends: a question or a message shown over any
+// screen leaves the screen as it was.
+class StripKeeper {
+public:
+    StripKeeper();
+    ~StripKeeper();
+    StripKeeper(const StripKeeper&) = delete;
+    StripKeeper& operator=(const StripKeeper&) = delete;
+
+private:
+    platform::GraphicsStateSaver settings_;
+    std::unique_ptr<std::uint8_t[]> strip_;
+};
 
 // A question answered with a key, in the prompt strip: the strip shows the
 // question alone on its middle line, the key is read, and the strip shows

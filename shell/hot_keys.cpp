@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <system_error>
 
@@ -32,17 +31,11 @@ constexpr const char* reportFailedMessage = "ERRORE DI SCRITTURA: RELAZIONE NON 
 // A failure message blinking in the prompt strip until a key, on whatever
 // screen the program shows; the strip and the drawing settings come back after.
 void blinkOverStrip(const char* message) {
-    const GraphicsStateSaver saved;
-    SetViewPort(0, 0, GetMaxX(), GetMaxY(), true);
-    const auto before = std::make_unique<std::uint8_t[]>(
-        ImageSize(0, screens::stripTop, screens::workRight, screens::stripBottom));
-    GetImage(0, screens::stripTop, screens::workRight, screens::stripBottom, before.get());
+    const screens::StripKeeper kept;
     screens::usePromptStrip();
     SetTextStyle(DefaultFont, HorizDir, 1);
     SetTextJustify(LeftText, TopText);
     screens::blinkFailureMessage(message);
-    SetViewPort(0, 0, GetMaxX(), GetMaxY(), true);
-    PutImage(0, screens::stripTop, before.get(), NormalPut);
 }
 
 std::string pictureName(int number) {

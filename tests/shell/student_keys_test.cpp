@@ -4,6 +4,9 @@
 // pixels of the prompt strip and the tones it sounded.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -673,5 +676,46 @@ TEST(PictureBlink, TheStripBlinksOnce) {
     EXPECT_EQ(inverted, 470 * 49);
     EXPECT_EQ(after, before);
 }
+
+// A picture or a report that cannot be written (here the process's file size
+// limit, which fails a write past 1,000 bytes): the refusal tone and a
+// blinking message until a key, which it takes; then the strip shows what it
+// showed, and nothing is left in the folder.
+class UnwritableFile : public file_testing::TestFolder, public testing::WithParamInterface<KeyCase> {
+protected:
+    UnwritableFile() : TestFolder(true) {}
+};
+
+TEST_P(UnwritableFile, IsSaidSo) {
+    rlimit previous{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    const auto previousSignal = signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = previous;
+    limited.rlim_cur = 1000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const auto run = testing_support::replay(GetParam().script);
+    EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &previous), 0);
+    signal(SIGXFSZ, previousSignal);
+    GetParam().expect(run);
+    EXPECT_TRUE(file_testing::namesIn(".").empty());
+    EXPECT_EQ(refusals(run), 1);
+    for (int y = strip; y < 480; ++y)
+        for (int x = 0; x < 470; ++x) ASSERT_EQ(pixel(at(run, "after"), x, y), pixel(at(run, "before"), x, y));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Point13, UnwritableFile,
+    testing::Values(KeyCase{"Picture", nullptr, openForm + "shot before\nkey F12\nwait 500\nshot message\nkey x\nshot after\n",
+                            [](const ReplayResult& r) {
+                                EXPECT_TRUE(textAt(at(r, "message"), 90, strip + 35,
+                                                   "ERRORE DI SCRITTURA: IMMAGINE NON SALVATA !!", platform::Yellow));
+                                EXPECT_EQ(r.session.record.fieldText[1], " 9.200E+03") << "x was taken by the message";
+                            }},
+                    KeyCase{"Report", nullptr, validData + "wait 500\nshot before\nkey F9\nwait 500\nshot message\nkey x\nshot after\n",
+                            [](const ReplayResult& r) {
+                                EXPECT_TRUE(textAt(at(r, "message"), 90, strip + 35,
+                                                   "ERRORE DI SCRITTURA: RELAZIONE NON SALVATA !", platform::Yellow));
+                            }}),
+    caseName);
 
 }  // namespace
