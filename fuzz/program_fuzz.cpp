@@ -184,14 +184,10 @@ void endIdleBlinking(int) {
 }
 
 // Every tone of the program: 220 Hz, 100 ms for a menu click, 400 ms for a
-// refusal or a warning, which a click's tone may cut short: it is then
-// shorter and the next tone starts where it stops.
+// refusal or a warning.
 void checkTones() {
-    const auto& tones = platform::memory::tones();
-    for (std::size_t i = 0; i < tones.size(); ++i) {
-        const auto& t = tones[i];
-        const bool cutShort = t.durationMs < 400 && i + 1 < tones.size() && tones[i + 1].startMs == t.startMs + t.durationMs;
-        if (t.hz != 220 || (t.durationMs != 100 && t.durationMs != 400 && !cutShort))
+    for (const auto& t : platform::memory::tones()) {
+        if (t.hz != 220 || (t.durationMs != 100 && t.durationMs != 400))
             fuzz::fail("program: a tone of " + std::to_string(t.hz) + " Hz for " + std::to_string(t.durationMs) +
                        " ms at " + std::to_string(t.startMs) + " ms");
     }
