@@ -140,6 +140,9 @@ int runMenu(bool dataValid) {
             if (x > buttonLeft && x < buttonRight && y > buttonTop[k] && y < buttonBottom[k] && leftDown &&
                 buttonState[k] == 0 && (dataValid || respondsWhileInvalid(i))) {
                 mouseShow(false);
+                // A refusal's tone still sounding (a key refused just before
+                // the click) is heard whole before the click's own.
+                while (Beeping()) Delay(10);
                 Sound(220);
                 Delay(100);
                 NoSound();
