@@ -2,9 +2,7 @@
 // folder that the tests make the current directory.
 #include <gtest/gtest.h>
 
-#include <signal.h>
 #include <sys/mount.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -477,15 +475,11 @@ INSTANTIATE_TEST_SUITE_P(Names, SaveCreateFailure,
 TEST_F(ArchiveDialog, WriteFailureKeepsTheEarlierArchive) {
     const auto earlier = otherArchive();
     writeBytes("MATW", earlier);
-    rlimit previous{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
-    const auto previousSignal = signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = previous;
-    limited.rlim_cur = 1000;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    const auto run = replay(validData + saveOver("W") + twoPhases + menuClick(10));
-    EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &previous), 0);
-    signal(SIGXFSZ, previousSignal);
+    ReplayResult run;
+    {
+        const file_testing::FileSizeLimit limit(1000);
+        run = replay(validData + saveOver("W") + twoPhases + menuClick(10));
+    }
 
     expectMessage(run.shots, writeFailedMessage);
     EXPECT_EQ(run.exitCode, 0);

@@ -4,9 +4,6 @@
 // pixels of the prompt strip and the tones it sounded.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -687,15 +684,11 @@ protected:
 };
 
 TEST_P(UnwritableFile, IsSaidSo) {
-    rlimit previous{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
-    const auto previousSignal = signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = previous;
-    limited.rlim_cur = 1000;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    const auto run = testing_support::replay(GetParam().script);
-    EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &previous), 0);
-    signal(SIGXFSZ, previousSignal);
+    ReplayResult run;
+    {
+        const file_testing::FileSizeLimit limit(1000);
+        run = testing_support::replay(GetParam().script);
+    }
     GetParam().expect(run);
     EXPECT_TRUE(file_testing::namesIn(".").empty());
     EXPECT_EQ(refusals(run), 1);
