@@ -160,13 +160,10 @@ std::vector<Session> sessions() {
     std::vector<Session> list;
     // The sample motor, with the start-up page, a warning and the archive dialogs.
     // A key that stops a blinking message stays queued for the next screen:
-    // Enter, which the form ignores. The form opens 700 ms after the script
-    // time of the click (the message's end, the click's tone and pressed
-    // button) and reads the keys at once; the warning blinks once the 400 ms
-    // refusal tone has ended, and the shot falls in its first phase.
+    // Enter, which the form ignores.
     Session sample{"sample", "shot startup\n", {"startup"}};
     sample.script += click(8) + "wait 600\nshot load-dialog\ntype NOSUCHFILE\nkey ENTER\nshot load-missing\nkey ENTER\n";
-    sample.script += click(1) + "key DOWN DOWN DOWN\ntype 80\nkey ENTER\nkey ESC\nwait 1200\nshot warning\nkey ENTER\n";
+    sample.script += click(1) + "key DOWN DOWN DOWN\ntype 80\nkey ENTER\nkey ESC\nshot warning\nkey ENTER\n";
     sample.script += click(1) + "key DOWN DOWN DOWN\ntype 50\nkey ENTER\nkey ESC\n";
     sample.script += click(9) + "wait 600\nshot save-dialog\ntype NO/SUCH/FOLDER\nkey ENTER\nshot save-bad-name\nkey ENTER\n";
     sample.script += sessionScript("sample-", {});
