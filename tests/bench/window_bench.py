@@ -37,6 +37,9 @@ import tempfile
 import threading
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts"))
+from tone_runs import tone_runs  # noqa: E402  (tests/scripts)
+
 LOGICAL_W, LOGICAL_H = 640, 480
 MENU_PIXEL = (630, 20)        # inside the menu's blue panel
 MENU_BLUE = (0x00, 0x00, 0xAA)
@@ -182,19 +185,7 @@ class Recorder:
         with self.lock:
             data, origin = bytes(self.samples), self.origin
         values = memoryview(data)[:len(data) // 2 * 2].cast("h")
-        first = max(0, int((since - origin) * RATE))
-        found, start, last = [], None, None
-        for n in range(first, len(values)):
-            if values[n] == 0:
-                continue
-            if start is not None and n - last > RATE // 50:
-                found.append((start, last))
-                start = None
-            if start is None:
-                start = n
-            last = n
-        if start is not None:
-            found.append((start, last))
+        found = tone_runs(values, RATE, max(0, int((since - origin) * RATE)))
         return [(origin + a / RATE, (b + 1 - a) * 1000.0 / RATE) for a, b in found]
 
     def close(self):

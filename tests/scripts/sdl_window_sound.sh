@@ -149,22 +149,12 @@ stop_pid "$recorder_pid"
 recorder_pid=""
 # The tones heard: runs of samples that are not silence (gaps under 20 ms
 # are glitches of a tone), with their length and frequency.
-tones=$(python3 - "$out/heard.raw" <<'EOF'
+tones=$(PYTHONPATH="$source/tests/scripts" python3 - "$out/heard.raw" <<'EOF'
 import array, sys
+from tone_runs import tone_runs
 rate = 44100
 samples = array.array("h", open(sys.argv[1], "rb").read())
-runs, start, last = [], None, None
-for n, v in enumerate(samples):
-    if v == 0:
-        continue
-    if start is not None and n - last > rate // 50:
-        runs.append((start, last))
-        start = None
-    if start is None:
-        start = n
-    last = n
-if start is not None:
-    runs.append((start, last))
+runs = tone_runs(samples, rate)
 for a, b in runs:
     part = samples[a:b + 1]
     crossings = sum(1 for x, y in zip(part, part[1:]) if (x < 0) != (y < 0))
