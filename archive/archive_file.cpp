@@ -1,13 +1,18 @@
 #include "archive/archive_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <array>
 #include <cassert>
-#include <fstream>
+#include <cerrno>
+#include <optional>
 #include <sstream>
 #include <string>
 
 #include "archive/archive_format.h"
+#include "archive/archive_names.h"
 #include "files/replace_file.h"
 
 namespace archive {
@@ -30,12 +35,38 @@ SaveResult saveArchiveFile(const std::string& target, const motor::MotorRecord& 
 }
 
 bool loadArchiveFile(const std::string& path, motor::MotorRecord& r) {
-    // Only a plain file can be an archive; anything else (a folder, a pipe
-    // that would wait for a writer) is missing as far as the user is concerned.
+    // Only a plain file can be an archive: anything else is not even opened
+    // (a pipe would wait for a writer, a device might act). Should the name
+    // change in between, the open does not wait and what it opened is
+    // checked again.
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-    std::ifstream in(path, std::ios::binary);
-    return in.is_open() && readArchive(in, r).complete();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool readable = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    // All 2,560 bytes are read before any field changes; a short file gives
+    // fewer and changes nothing, and so does an error on the way.
+    std::array<char, archiveSize> bytes{};
+    std::size_t done = 0;
+    while (readable && done < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) readable = false;
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    return readable && readArchive(std::string_view(bytes.data(), done), r).complete();
+}
+
+SaveResult saveNamedArchive(std::string_view typed, const motor::MotorRecord& r) {
+    const std::optional<std::string> name = savedFileName(typed);
+    return name ? saveArchiveFile(*name, r) : SaveResult::cannotCreate;
+}
+
+bool loadNamedArchive(std::string_view typed, motor::MotorRecord& r) {
+    const std::optional<std::string> name = foundArchiveFile(typed);
+    return name && loadArchiveFile(*name, r);
 }
 
 }  // namespace archive

@@ -115,25 +115,29 @@ bool writeArchive(std::ostream& out, const MotorRecord& r) {
     return static_cast<bool>(out);
 }
 
-ReadResult readArchive(std::istream& in, MotorRecord& r) {
-    ReadResult result;
-    std::array<char, blockSize> block{};
+ReadResult readArchive(std::string_view bytes, MotorRecord& r) {
+    const int wholeBlocks = static_cast<int>(std::min<std::size_t>(bytes.size() / blockSize, blockCount));
+    if (wholeBlocks < blockCount) return {wholeBlocks};
     for (int field = 1; field <= blockCount; ++field) {
-        in.read(block.data(), blockSize);
-        if (in.gcount() != blockSize) break;
+        const char* block = bytes.data() + static_cast<std::size_t>(blockSize) * static_cast<std::size_t>(field - 1);
         if (motor::isTextField(field)) {
             // A length byte above 127 (never written by the program) is cut to
             // the 127 character places the block holds.
             std::size_t length = std::min<std::size_t>(static_cast<std::uint8_t>(block[0]), storedTextLength);
-            motor::textField(r, field).assign(block.data() + 1, length);
+            motor::textField(r, field).assign(block + 1, length);
         } else {
-            Real48 bytes;
-            std::memcpy(bytes.data(), block.data(), bytes.size());
-            motor::numericField(r, field) = decodeReal48(bytes);
+            Real48 real;
+            std::memcpy(real.data(), block, real.size());
+            motor::numericField(r, field) = decodeReal48(real);
         }
-        ++result.completeBlocks;
     }
-    return result;
+    return {blockCount};
+}
+
+ReadResult readArchive(std::istream& in, MotorRecord& r) {
+    std::array<char, archiveSize> bytes{};
+    in.read(bytes.data(), archiveSize);
+    return readArchive(std::string_view(bytes.data(), static_cast<std::size_t>(in.gcount())), r);
 }
 
 }  // namespace archive

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <istream>
 #include <ostream>
+#include <string_view>
 
 #include "motor/motor_record.h"
 
@@ -41,14 +42,18 @@ motor::Real decodeReal48(const Real48& bytes);
 bool writeArchive(std::ostream& out, const motor::MotorRecord& r);
 
 struct ReadResult {
-    int completeBlocks = 0;  // blocks read whole, 0 to 20
+    int completeBlocks = 0;  // whole blocks in the input, 0 to 20
     bool complete() const { return completeBlocks == blockCount; }
 };
 
-// Reads the 20 blocks in order and replaces the input field of every complete
-// block from its start, and nothing else; a short stream leaves the field of the
-// cut block and all later ones as they were (completeBlocks < 20). Bytes after
-// the 2,560th are not read. A text's length byte above 127 reads as 127.
+// Reads an archive from the first 2,560 bytes of `bytes`; bytes after them are
+// ignored. Only when all 2,560 are there is the input field of every block
+// replaced from its start, and nothing else; a shorter input changes nothing
+// (completeBlocks tells how many whole blocks it holds). A text's length byte
+// above 127 reads as 127.
+ReadResult readArchive(std::string_view bytes, motor::MotorRecord& r);
+// The same from a stream: reads up to 2,560 bytes, all of them before any
+// field changes. A stream that fails or ends before them changes nothing.
 ReadResult readArchive(std::istream& in, motor::MotorRecord& r);
 
 }  // namespace archive

@@ -3,9 +3,16 @@
 //
 // Usage: `replaceFile(path, bytes)`. The bytes go to a temporary file in the
 // target's folder, flushed to disk, and are renamed over the target only once
-// all of them are there. On any failure the temporary is removed and an
+// all of them are there; the folder is then flushed too, so that the new name
+// survives a power cut. On any failure the temporary is removed and an
 // earlier file of that name stays as it was. A symbolic link at the target is
 // replaced by the new file, never written through.
+//
+// Temporaries are named ".MAT-<process id>-<n>.tmp" and locked (flock) while
+// a write uses them. Each write first removes the temporaries in its folder
+// whose lock nobody holds, left by writes that were killed; where the file
+// system has no locks, those older than an hour. Any number of processes may
+// write into one folder at once, also from other PID namespaces or machines.
 #pragma once
 
 #include <string>
@@ -15,8 +22,10 @@ namespace files {
 
 enum class Replaced {
     yes,
-    cannotCreate,  // the name cannot be used: a folder, a device, no write permission, a missing folder
-    writeFailed,   // the bytes could not be written whole (full disk, I/O error, file-size limit)
+    cannotCreate,  // the file cannot be created: a folder, a device, no write permission, a missing folder,
+                   // no free inode, no entry left in the folder
+    writeFailed,   // the bytes could not be written whole (full disk, I/O error, file-size limit); or, the
+                   // one case where the new file is in place, flushing the folder after the rename failed
 };
 
 struct ReplaceResult {

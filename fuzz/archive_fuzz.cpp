@@ -48,8 +48,8 @@ void runModel(MotorRecord& r) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // The load dialog reads into the record as it stands: a short file keeps
-    // the later fields of the motor before it, here the sample motor.
+    // The load dialog reads into the record as it stands: a short file
+    // changes none of the fields of the motor before it, here the sample motor.
     MotorRecord before{};
     motor::initSampleMotor(before);
     MotorRecord loaded = before;
@@ -60,8 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     for (int field = 1; field <= motor::fieldCount; ++field) {
         const std::string where = "archive: field " + std::to_string(field);
-        // Block k holds field k; the fields of blocks not read whole keep their values.
-        if (field > wholeBlocks && !sameField(loaded, before, field)) fuzz::fail(where + " changed, its block is short");
+        // Block k holds field k; a short input keeps every field as it was.
+        if (!read.complete() && !sameField(loaded, before, field)) fuzz::fail(where + " changed, the input is short");
         if (motor::isTextField(field)) {
             if (motor::textField(loaded, field).size() > archive::storedTextLength)
                 fuzz::fail(where + " is longer than a block holds");

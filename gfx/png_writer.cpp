@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -34,13 +35,19 @@ void packRow(const std::uint8_t* in, png_byte* out, int width) {
     if (x < width) out[x / 2] = static_cast<png_byte>((in[x] & 15) << 4);
 }
 
-// The libpng part of writeIndexedPng, with `row` as room for one packed row;
+// libpng hands the file's bytes to this, appended to the string.
+void appendBytes(png_structp png, png_bytep data, png_size_t length) {
+    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+}
+void flushNothing(png_structp /*png*/) {}
+
+// The libpng part of encodeIndexedPng, with `row` as room for one packed row;
 // false when libpng reports an error. Holds nothing that needs destroying, so
 // libpng's long jump out of it is safe.
-bool encodeRows(png_structp png, png_infop info, std::FILE* file, const std::uint8_t* pixels, int width, int height,
+bool encodeRows(png_structp png, png_infop info, std::string* out, const std::uint8_t* pixels, int width, int height,
                 png_byte* row) {
     if (setjmp(png_jmpbuf(png))) return false;
-    png_init_io(png, file);
+    png_set_write_fn(png, out, appendBytes, flushNothing);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 4,
                  PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
@@ -68,16 +75,27 @@ bool encodeRows(png_structp png, png_infop info, std::FILE* file, const std::uin
 
 }  // namespace
 
-bool writeIndexedPng(const std::string& path, const std::uint8_t* pixels, int width, int height) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return false;
+std::string encodeIndexedPng(const std::uint8_t* pixels, int width, int height) {
+    std::string out;
+    // These flat pictures compress to a few per cent of their pixels.
+    out.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) / 16 + 1024);
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
     std::vector<png_byte> row((static_cast<std::size_t>(width) + 1) / 2);
-    const bool encoded = png != nullptr && info != nullptr && encodeRows(png, info, file, pixels, width, height, row.data());
+    const bool encoded = png != nullptr && info != nullptr && encodeRows(png, info, &out, pixels, width, height, row.data());
     png_destroy_write_struct(&png, &info);
+    if (!encoded) out.clear();
+    return out;
+}
+
+bool writeIndexedPng(const std::string& path, const std::uint8_t* pixels, int width, int height) {
+    const std::string png = encodeIndexedPng(pixels, width, height);
+    if (png.empty()) return false;
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return false;
+    const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
     const bool closed = std::fclose(file) == 0;
-    return encoded && closed;
+    return written && closed;
 }
 
 }  // namespace platform

@@ -9,8 +9,14 @@
 
 namespace platform {
 
-// False (with nothing left behind but perhaps a partial file) when the file
-// cannot be written.
+// The PNG file's bytes; empty when libpng fails. (The web build has no libpng:
+// its backend supplies this function.)
+std::string encodeIndexedPng(const std::uint8_t* pixels, int width, int height);
+
+// The same written straight to `path` (the tests' pictures); false (with
+// perhaps a partial file left) when the file cannot be written. What the
+// program and the tools hand to the user goes through encodeIndexedPng and a
+// whole-file replacement instead.
 bool writeIndexedPng(const std::string& path, const std::uint8_t* pixels, int width, int height);
 
 }  // namespace platform

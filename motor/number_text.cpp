@@ -2,11 +2,13 @@
 
 #include "motor/real48.h"
 
-#include <array>
+#include <algorithm>
+#include <bit>
 #include <cassert>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <system_error>
 
@@ -14,139 +16,194 @@ namespace motor {
 
 namespace {
 
-// glibc prints the exact decimal value of a double when asked for enough
-// digits, correctly rounded (half to even) at the last digit printed. We ask
-// for `guardDigits` more digits than we keep: the rounding of those extra
-// digits cannot change whether the kept ones round up, unless they read
-// exactly 500...0, which might be an exact half or a rounded neighbour of it.
-// Only then do we print all digits (a double never has more than 767
-// significant ones, nor more than 1074 decimals) and decide on the exact tail.
-constexpr int guardDigits = 20;
-constexpr int exactSignificant = 800;
-constexpr int exactDecimals = 1100;
+// The guard digits: to_chars prints the exact decimal value of a double,
+// correctly rounded (half to even) at the last digit it prints. We ask for
+// `guardDigits` more digits than we keep. Unless the guard digits read
+// exactly 50...0, they tell on which side of the half the exact tail lies,
+// whatever their own rounding did (a tail of nines that rounded up has
+// already carried into the kept digits and left guard zeros). When they do
+// read 50...0 the value may be an exact half or a near neighbour of one; then
+// we print every digit the value has (a double's binary fraction ends, so its
+// decimal one does) and decide on the exact tail, where a 5 means round up:
+// exactly a half, away from zero, or more than a half.
+constexpr int guardDigits = 3;
 
-// The decimal text of `value` in scientific ("d.ddde+xx") or fixed form with
-// `precision` digits after the point, correctly rounded as printf does it,
-// without printf's cost (every screen and report draws hundreds of numbers).
-std::string printDecimal(std::chars_format form, int precision, Real value) {
-    // Room for the longest text asked for: a fixed form of the largest double
-    // with exactDecimals decimals.
-    std::array<char, 310 + exactDecimals + 8> text;
-    const auto [end, error] = std::to_chars(text.data(), text.data() + text.size(), value, form, precision);
-    assert(error == std::errc() && "printDecimal: buffer too small");
-    return {text.data(), end};
+// Room for the longest text printed: no double has more than 309 integer
+// digits, 1074 decimals or 767 significant digits.
+constexpr int textRoom = 310 + 1074 + 16;
+
+// The decimals the exact value of `magnitude` (finite, nonzero) has: the
+// binary exponent of its lowest set bit, when negative, counts them.
+int exactDecimals(Real magnitude) {
+    int exponent = 0;
+    const Real fraction = std::frexp(magnitude, &exponent);  // 0.5 <= fraction < 1
+    const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+    const int lowestBit = exponent - 53 + std::countr_zero(mantissa);
+    return lowestBit < 0 ? -lowestBit : 0;
 }
 
-bool isExactHalfCandidate(const std::string& tail) {
-    if (tail.empty() || tail[0] != '5') return false;
-    return tail.find_first_not_of('0', 1) == std::string::npos;
+bool isExactHalfCandidate(const char* guard) {
+    if (guard[0] != '5') return false;
+    for (int i = 1; i < guardDigits; ++i)
+        if (guard[i] != '0') return false;
+    return true;
 }
 
-// Adds one unit in the last place of a string of decimal digits. Returns true
-// when the carry ran out of the front (all nines became zeros).
-bool incrementDigits(std::string& digits) {
-    for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
-        if (*it != '9') {
-            ++*it;
+// Adds one unit in the last place of `count` decimal digits, passing over a
+// point. Returns true when the carry ran out of the front (all nines became
+// zeros).
+bool incrementDigits(char* digits, std::size_t count) {
+    for (std::size_t i = count; i-- > 0;) {
+        if (digits[i] == '.') continue;
+        if (digits[i] != '9') {
+            ++digits[i];
             return false;
         }
-        *it = '0';
+        digits[i] = '0';
     }
     return true;
 }
 
-struct ScientificDigits {
-    std::string digits;  // `significant` digits, the first nonzero
-    int exponent = 0;    // decimal exponent of the first digit
-};
+char* printDecimal(char* text, Real value, std::chars_format form, int precision) {
+    const auto [end, error] = std::to_chars(text, text + textRoom, value, form, precision);
+    assert(error == std::errc() && "printDecimal: buffer too small");
+    return end;
+}
 
-// |value| (finite, nonzero) rounded to `significant` digits, exact halves away
-// from zero.
-ScientificDigits roundScientific(Real magnitude, int significant) {
-    auto split = [](const std::string& text, std::string& digits, int& exponent) {
-        // text reads d.ddddde±xx
-        std::size_t e = text.find('e');
-        digits = text.substr(0, 1) + text.substr(2, e - 2);
-        exponent = std::stoi(text.substr(e + 1));
-    };
-    std::string digits;
-    int exponent = 0;
-    split(printDecimal(std::chars_format::scientific, significant - 1 + guardDigits, magnitude), digits, exponent);
-    if (isExactHalfCandidate(digits.substr(static_cast<std::size_t>(significant)))) {
-        split(printDecimal(std::chars_format::scientific, exactSignificant, magnitude), digits, exponent);
+// Reads a scientific text "d.ddde±xx" of to_chars: copies its mantissa's
+// digits to `digits` (without the point) and returns the decimal exponent.
+int splitScientific(const char* text, const char* end, char* digits) {
+    const char* e = end;
+    while (*--e != 'e') {
     }
-    bool roundUp = digits[static_cast<std::size_t>(significant)] >= '5';
-    digits.resize(static_cast<std::size_t>(significant));
-    if (roundUp && incrementDigits(digits)) {
-        digits = "1" + std::string(static_cast<std::size_t>(significant - 1), '0');
+    int exponent = 0;
+    for (const char* p = e + 2; p < end; ++p) exponent = exponent * 10 + (*p - '0');
+    digits[0] = text[0];
+    std::memcpy(digits + 1, text + 2, static_cast<std::size_t>(e - text - 2));
+    return e[1] == '-' ? -exponent : exponent;
+}
+
+// |value| (finite, nonzero) rounded to `significant` digits, exact halves
+// away from zero: writes the digits (the first nonzero) to `digits` and
+// returns the decimal exponent of the first one.
+int roundScientific(Real magnitude, int significant, char* digits) {
+    char text[textRoom];
+    char all[textRoom];
+    int exponent = splitScientific(
+        text, printDecimal(text, magnitude, std::chars_format::scientific, significant - 1 + guardDigits), all);
+    if (isExactHalfCandidate(all + significant)) {
+        // The guard digits did not carry, so `exponent` is the exact value's.
+        const int precision = exponent + exactDecimals(magnitude);
+        exponent = splitScientific(text, printDecimal(text, magnitude, std::chars_format::scientific, precision), all);
+    }
+    const bool roundUp = all[significant] >= '5';
+    std::memcpy(digits, all, static_cast<std::size_t>(significant));
+    if (roundUp && incrementDigits(digits, static_cast<std::size_t>(significant))) {
+        digits[0] = '1';
         ++exponent;
     }
-    return {digits, exponent};
+    return exponent;
 }
 
 // |value| (finite) rounded to `decimals` places, exact halves away from zero,
-// as digits with the point in place ("0.50", "12", "1000.0").
-std::string roundFixed(Real magnitude, int decimals) {
-    std::string text = printDecimal(std::chars_format::fixed, decimals + guardDigits, magnitude);
-    std::size_t point = text.find('.');
-    if (isExactHalfCandidate(text.substr(point + 1 + static_cast<std::size_t>(decimals)))) {
-        text = printDecimal(std::chars_format::fixed, exactDecimals, magnitude);
-        point = text.find('.');
+// written as digits with the point in place ("0.50", "12", "1000.0") to
+// `out`; returns the end of what it wrote.
+char* roundFixed(Real magnitude, int decimals, char* out) {
+    char text[textRoom];
+    char* end = printDecimal(text, magnitude, std::chars_format::fixed, decimals + guardDigits);
+    char* point = std::find(text, end, '.');
+    if (isExactHalfCandidate(point + 1 + decimals)) {
+        end = printDecimal(text, magnitude, std::chars_format::fixed, exactDecimals(magnitude));
+        point = std::find(text, end, '.');
     }
-    std::string digits = text.substr(0, point) + text.substr(point + 1, static_cast<std::size_t>(decimals));
-    bool roundUp = text[point + 1 + static_cast<std::size_t>(decimals)] >= '5';
-    if (roundUp && incrementDigits(digits)) digits.insert(digits.begin(), '1');
-    std::size_t integerDigits = digits.size() - static_cast<std::size_t>(decimals);
-    if (decimals == 0) return digits;
-    return digits.substr(0, integerDigits) + "." + digits.substr(integerDigits);
+    const bool roundUp = point[1 + decimals] >= '5';
+    // The kept text ("ddd.dd", or "ddd" without decimals) one place to the
+    // right, so that a carry out of the front has room.
+    const auto kept = static_cast<std::size_t>(decimals);
+    const std::size_t length = static_cast<std::size_t>(point - text) + (decimals > 0 ? 1 + kept : 0);
+    std::memcpy(out + 1, text, length);
+    if (roundUp && incrementDigits(out + 1, length)) {
+        out[0] = '1';
+        return out + 1 + length;
+    }
+    std::memmove(out, out + 1, length);
+    return out + length;
 }
 
-std::string padLeft(std::string text, int width) {
-    if (static_cast<int>(text.size()) < width) {
-        text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
-    }
-    return text;
+// Appends `length` characters of `text` right-aligned in at least `width`.
+void appendPadded(std::string& out, const char* text, std::size_t length, int width) {
+    if (static_cast<int>(length) < width) out.append(static_cast<std::size_t>(width) - length, ' ');
+    out.append(text, length);
 }
 
-std::string nonFiniteText(Real value) {
-    if (std::isnan(value)) return "NaN";
-    return value < 0 ? "-Inf" : "Inf";
+std::string nonFiniteText(Real value, int width) {
+    const char* text = std::isnan(value) ? "NaN" : value < 0 ? "-Inf" : "Inf";
+    std::string padded;
+    appendPadded(padded, text, std::strlen(text), width);
+    return padded;
+}
+
+// Appends the fixed form w:d of a finite value (see fixedText).
+void appendFixed(std::string& out, Real value, int width, int decimals) {
+    // A minus sign, the 309 integer digits of the largest double and a carry,
+    // the point and the decimals.
+    char text[1 + 310 + 1 + 30];
+    char* start = text + 1;
+    char* const end = roundFixed(std::fabs(value), decimals, start);
+    // A value that rounds to zero shows no minus sign, like -0.0 itself.
+    const bool allZero = std::all_of(start, end, [](char c) { return c == '0' || c == '.'; });
+    if (value < 0 && !allZero) *--start = '-';
+    appendPadded(out, start, static_cast<std::size_t>(end - start), width);
 }
 
 }  // namespace
 
 std::string scientificText(Real value, int width) {
     assert(width >= 8 && width <= 30 && "scientificText: width out of range");
-    if (!std::isfinite(value)) return padLeft(nonFiniteText(value), width);
+    if (!std::isfinite(value)) return nonFiniteText(value, width);
     const int significant = width - 6;
-    std::string sign = std::signbit(value) && value != 0 ? "-" : " ";
-    ScientificDigits rounded;
+    char digits[32];
+    int exponent = 0;
     if (value == 0) {
-        rounded.digits = std::string(static_cast<std::size_t>(significant), '0');
+        std::memset(digits, '0', static_cast<std::size_t>(significant));
     } else {
-        rounded = roundScientific(std::fabs(value), significant);
+        exponent = roundScientific(std::fabs(value), significant, digits);
     }
     // Two exponent digits are all the form has room for.
-    if (rounded.exponent > 99 || rounded.exponent < -99) {
-        return std::string(static_cast<std::size_t>(width), '*');
-    }
-    char exponent[16];
-    std::snprintf(exponent, sizeof exponent, "E%c%02d", rounded.exponent < 0 ? '-' : '+',
-                  std::abs(rounded.exponent));
-    return sign + rounded.digits.substr(0, 1) + "." + rounded.digits.substr(1) + exponent;
+    if (exponent > 99 || exponent < -99) return std::string(static_cast<std::size_t>(width), '*');
+    std::string text(static_cast<std::size_t>(width), ' ');
+    char* p = text.data();
+    p[0] = std::signbit(value) && value != 0 ? '-' : ' ';
+    p[1] = digits[0];
+    p[2] = '.';
+    std::memcpy(p + 3, digits + 1, static_cast<std::size_t>(significant - 1));
+    p += significant + 2;
+    const int size = std::abs(exponent);
+    p[0] = 'E';
+    p[1] = exponent < 0 ? '-' : '+';
+    p[2] = static_cast<char>('0' + size / 10);
+    p[3] = static_cast<char>('0' + size % 10);
+    return text;
 }
 
 std::string fixedText(Real value, int width, int decimals) {
     assert(decimals >= 0 && decimals <= 30 && "fixedText: decimals out of range");
-    if (!std::isfinite(value)) return padLeft(nonFiniteText(value), width);
-    std::string digits = roundFixed(std::fabs(value), decimals);
-    // A value that rounds to zero shows no minus sign, like -0.0 itself.
-    bool allZero = digits.find_first_not_of("0.") == std::string::npos;
-    if (value < 0 && !allZero) digits.insert(digits.begin(), '-');
-    return padLeft(digits, width);
+    if (!std::isfinite(value)) return nonFiniteText(value, width);
+    std::string text;
+    appendFixed(text, value, width, decimals);
+    return text;
 }
 
-std::string percentText(Real value) { return "(" + fixedText(value, 5, 1) + "%)"; }
+std::string percentText(Real value) {
+    std::string text = "(";
+    if (std::isfinite(value)) {
+        appendFixed(text, value, 5, 1);
+    } else {
+        text += nonFiniteText(value, 5);
+    }
+    text += "%)";
+    return text;
+}
 
 bool parseNumber(const std::string& text, Real& value) {
     const std::size_t n = text.size();

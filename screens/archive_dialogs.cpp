@@ -4,6 +4,7 @@
 #include <string>
 
 #include "archive/archive_file.h"
+#include "archive/archive_names.h"
 #include "gfx/graphics.h"
 #include "machine/keyboard.h"
 #include "machine/storage.h"
@@ -17,7 +18,6 @@ using archive::SaveResult;
 
 namespace {
 
-constexpr const char* prefix = "MAT";
 constexpr std::size_t maxNameLength = 79;  // "MAT" and what follows it
 
 constexpr const char* missingMessage = "ARCHIVIO INESISTENTE O DATI INCOMPATIBILI !!";
@@ -30,7 +30,7 @@ void fillInputArea() {
 }
 
 // The prompt, the fixed start of the name and the typed characters. Returns
-// the whole name as typed (at most 79 characters).
+// what was typed after "MAT", as much as a name of 79 characters holds.
 std::string askArchiveName(const char* prompt) {
     // A key left over from an earlier screen or message (the key that stopped
     // a blinking message stays queued) would otherwise become the first
@@ -42,7 +42,6 @@ std::string askArchiveName(const char* prompt) {
     if (queuedKeyCount() > 0 && ReadKey() == 0 && queuedKeyCount() > 0) (void)ReadKey();
 
     drawPromptStrip({prompt, "", "ARCHIVIO : MAT"});
-    std::string name = prefix;
     fillInputArea();
 
     // The cursor blinks until a key is waiting; the key is read below.
@@ -64,12 +63,8 @@ std::string askArchiveName(const char* prompt) {
         else
             typed.takeBack();
     }
-    return name + typed.text().substr(0, maxNameLength - name.size());
+    return typed.text().substr(0, maxNameLength - archive::namePrefix.size());
 }
-
-// The file system sees the name only up to its first byte 0 (the first byte
-// of an arrow key typed into it).
-std::string fileNameOf(const std::string& name) { return name.substr(0, name.find('\0')); }
 
 // Blinks the message in the strip until a key is waiting; the key is not
 // read, so the next dialog or screen gets it.
@@ -85,17 +80,19 @@ void blinkMessage(const char* message) {
 }  // namespace
 
 void loadArchive(motor::MotorRecord& r) {
-    const std::string name = fileNameOf(askArchiveName("Denomina l'archivio dal quale caricare i dati :"));
+    const std::string typed = askArchiveName("Denomina l'archivio dal quale caricare i dati :");
     platform::refreshFiles();
-    if (!archive::loadArchiveFile(name, r)) blinkMessage(missingMessage);
+    if (!archive::loadNamedArchive(typed, r)) blinkMessage(missingMessage);
 }
 
 void saveArchive(const motor::MotorRecord& r) {
-    const std::string name = fileNameOf(askArchiveName("Denomina l'archivio nel quale salvare i dati :"));
-    SaveResult result = archive::saveArchiveFile(name, r);
+    const std::string typed = askArchiveName("Denomina l'archivio nel quale salvare i dati :");
+    SaveResult result = archive::saveNamedArchive(typed, r);
     // Where the folder must be copied to persistent storage (a web page), the
-    // archive counts as saved only once it is there.
-    if (result == SaveResult::saved && !platform::persistFile(name)) result = SaveResult::writeFailed;
+    // archive counts as saved only once it is there. A saved archive has a
+    // file name.
+    if (result == SaveResult::saved && !platform::persistFile(*archive::savedFileName(typed)))
+        result = SaveResult::writeFailed;
     switch (result) {
         case SaveResult::saved: break;
         case SaveResult::cannotCreate: blinkMessage(badNameMessage); break;

@@ -1,9 +1,10 @@
 // Loading and saving an archive through a dialog in the prompt strip.
 //
 // Usage: the menu calls loadArchive(record) for button 8 and
-// saveArchive(record) for button 9. Each asks for a name ("MAT" followed by whatever the user types,
-// up to Enter), works on the file of that name, and on failure blinks a
-// message until a key is pressed; that key stays queued. Both leave the prompt
+// saveArchive(record) for button 9. Each asks for a name ("MAT" followed by
+// whatever the user types, up to Enter), works on the file of that name in the
+// current folder, letter case ignored (archive/archive_names.h), and on
+// failure blinks a message until a key is pressed; that key stays queued. Both leave the prompt
 // strip (0,431)-(469,479) as viewport, blue fill and yellow colour.
 #pragma once
 
@@ -13,14 +14,14 @@ namespace screens {
 
 // Asks for a name and replaces the twenty input fields from that archive;
 // nothing else of the record changes. A missing, unreadable or short file
-// gives "ARCHIVIO INESISTENTE O DATI INCOMPATIBILI !!" (a short file keeps the
-// fields of the blocks read whole).
+// gives "ARCHIVIO INESISTENTE O DATI INCOMPATIBILI !!" and changes nothing.
 void loadArchive(motor::MotorRecord& r);
 
-// Asks for a name and writes the twenty input fields to that archive. The
-// archive is written to a new file beside it and put in its place only once
-// all 2,560 bytes are on disk, so an earlier archive of that name survives
-// any failure. A name that cannot be created gives
+// Asks for a name and writes the twenty input fields to that archive, its
+// name in capitals. The archive is written to a new file beside it and put in
+// its place only once all 2,560 bytes are on disk, so an earlier archive of
+// that name survives any failure. A name that cannot be created (a "/" in it,
+// no permission, no free inode or entry left in the folder) gives
 // "NOME NON CONFORME ALLE SPECIFICHE MS-DOS !!!"; a failure while writing
 // "ERRORE DI SCRITTURA: ARCHIVIO NON SALVATO !!". The record is not changed.
 void saveArchive(const motor::MotorRecord& r);

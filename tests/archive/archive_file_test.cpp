@@ -21,79 +21,17 @@
 #include <vector>
 
 #include "archive/archive_format.h"
+#include "archive_test_support.h"
 #include "motor/motor_record.h"
 
 namespace archive {
 namespace {
 
-namespace fs = std::filesystem;
+using namespace archive_testing;
 using motor::MotorRecord;
 
-std::string fileBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-MotorRecord sampleMotor() {
-    MotorRecord r;
-    motor::initSampleMotor(r);
-    return r;
-}
-
-// The sample motor with every number doubled and other texts.
-MotorRecord otherMotor() {
-    MotorRecord r = sampleMotor();
-    for (int field = 1; field <= motor::fieldCount; ++field) {
-        if (motor::isTextField(field))
-            motor::textField(r, field) = "OTHER" + std::to_string(field);
-        else
-            motor::numericField(r, field) *= 2;
-    }
-    return r;
-}
-
-std::string archiveOf(const MotorRecord& r) {
-    std::ostringstream out;
-    EXPECT_TRUE(writeArchive(out, r));
-    return out.str();
-}
-
-// A process that has ended and been reaped: its id runs nothing (until the
-// system hands it out again, which takes a full round of process ids).
-pid_t endedProcess() {
-    const pid_t child = fork();
-    if (child == 0) _exit(0);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return child;
-}
-
 // Each test in a folder of its own.
-class ArchiveFile : public testing::Test {
-protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/asincrono-archive-file-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
-    std::string path(const std::string& name) const { return (folder_ / name).string(); }
-    std::vector<std::string> names() const {
-        std::vector<std::string> found;
-        for (const auto& entry : fs::directory_iterator(folder_)) found.push_back(entry.path().filename().string());
-        std::sort(found.begin(), found.end());
-        return found;
-    }
-    fs::path folder_;
-};
+class ArchiveFile : public TestFolder {};
 
 TEST_F(ArchiveFile, SavedArchiveLoadsBack) {
     ASSERT_EQ(saveArchiveFile(path("MAT1"), otherMotor()), SaveResult::saved);
@@ -105,23 +43,23 @@ TEST_F(ArchiveFile, SavedArchiveLoadsBack) {
     EXPECT_EQ(archiveOf(loaded), archiveOf(otherMotor()));
 }
 
-// What is not a whole archive in a plain file loads as a failure; a short
-// file still replaces the fields of the blocks it holds whole.
+// What is not a whole archive in a plain file loads as a failure and changes
+// nothing: a missing file, a folder, a pipe, an empty or short file, and one
+// byte short of an archive, kept in tests/data/archives/malformed (it once
+// replaced 19 fields, so that the next save mixed two motors).
 TEST_F(ArchiveFile, OnlyAWholeArchiveInAPlainFileLoads) {
     fs::create_directory(path("MATDIR"));
-    MotorRecord r = sampleMotor();
-    EXPECT_FALSE(loadArchiveFile(path("MATNONE"), r));
-    EXPECT_FALSE(loadArchiveFile(path("MATDIR"), r));
     ASSERT_EQ(mkfifo(path("MATPIPE").c_str(), 0600), 0);
-    EXPECT_FALSE(loadArchiveFile(path("MATPIPE"), r)) << "a pipe is not opened (it would wait for a writer)";
-    EXPECT_EQ(archiveOf(r), archiveOf(sampleMotor()));
-
+    writeBytes(path("MATEMPTY"), "");
     writeBytes(path("MATSHORT"), archiveOf(otherMotor()).substr(0, blockSize * 2 + 10));
-    EXPECT_FALSE(loadArchiveFile(path("MATSHORT"), r));
-    EXPECT_EQ(r.ratedPower, otherMotor().ratedPower);
-    EXPECT_EQ(r.ratedVoltage, otherMotor().ratedVoltage);
-    EXPECT_EQ(r.ratedCurrent, sampleMotor().ratedCurrent) << "the cut block keeps its field";
-    EXPECT_EQ(r.referenceTemp, sampleMotor().referenceTemp);
+    const std::string cut = std::string(ASINCRONO_TEST_DATA) + "/archives/malformed/MATCUT2559";
+    ASSERT_EQ(fs::file_size(cut), static_cast<std::uintmax_t>(archiveSize - 1));
+    for (const std::string& name :
+         {path("MATNONE"), path("MATDIR"), path("MATPIPE"), path("MATEMPTY"), path("MATSHORT"), cut}) {
+        MotorRecord r = otherMotor();
+        EXPECT_FALSE(loadArchiveFile(name, r)) << name;
+        EXPECT_EQ(archiveOf(r), archiveOf(otherMotor())) << name << ": a failed load changed the record";
+    }
 }
 
 // Under a file-size limit below 2,560 bytes the write fails with EFBIG, as on
@@ -158,24 +96,6 @@ TEST_F(ArchiveFile, FileSizeLimitIsAWriteFailure) {
             EXPECT_TRUE(names().empty());
         }
     }
-}
-
-// A save removes the temporaries that saves of ended processes left in the
-// target's folder, and keeps those of running processes and every other name.
-TEST_F(ArchiveFile, SaveRemovesTemporariesOfEndedProcesses) {
-    const std::string ended = ".MAT-" + std::to_string(endedProcess()) + "-0.tmp";
-    const std::string running = ".MAT-" + std::to_string(getppid()) + "-3.tmp";
-    const std::string others[] = {".MAT-12x-0.tmp", ".MAT--0.tmp", ".MAT-1-.tmp", "MAT-1-0.tmp", ".MAT-1-0.tmpx"};
-    fs::create_directory(path("SUB"));
-    const std::string elsewhere = "SUB/" + ended;
-    for (const auto& name : {ended, running, elsewhere}) writeBytes(path(name), "partial");
-    for (const auto& name : others) writeBytes(path(name), "partial");
-
-    ASSERT_EQ(saveArchiveFile(path("MAT1"), sampleMotor()), SaveResult::saved);
-    EXPECT_FALSE(fs::exists(path(ended)));
-    EXPECT_TRUE(fs::exists(path(running)));
-    EXPECT_TRUE(fs::exists(path(elsewhere))) << "only the target's folder is cleaned";
-    for (const auto& name : others) EXPECT_TRUE(fs::exists(path(name))) << name;
 }
 
 // Saves killed at moments spread over their whole course: the archive is

@@ -284,33 +284,37 @@ TEST(ArchiveWrite, TextLongerThanABlockIsCutTo127Characters) {
     EXPECT_EQ(loaded.lastTestDate, r.lastTestDate.substr(0, 127));
 }
 
-TEST(ArchiveRead, ShortFileReplacesOnlyCompleteBlocks) {
+// A short input changes nothing, not even the fields of the blocks it holds
+// whole (a file one byte short once replaced 19 of them); it tells how many
+// whole blocks it holds. The same from a stream and from bytes.
+TEST(ArchiveRead, ShortInputChangesNothing) {
     MotorRecord source = computedSample();
     source.measureTemp = 30;
     source.referenceTemp = 115;
-    std::vector<std::uint8_t> file = archiveBytes(source);
+    const std::vector<std::uint8_t> file = archiveBytes(source);
+    const struct {
+        std::size_t size;
+        int completeBlocks;
+    } cases[] = {{archiveSize - 1, 19}, {blockSize * 3 + 5, 3}, {blockSize, 1}, {blockSize - 1, 0}, {0, 0}};
+    for (const auto& c : cases) {
+        const std::vector<std::uint8_t> cut(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(c.size));
+        MotorRecord r;
+        r.referenceTemp = 75;
+        const std::vector<std::uint8_t> before = archiveBytes(r);
+        ReadResult result = loadBytes(cut, r);
+        EXPECT_FALSE(result.complete()) << c.size;
+        EXPECT_EQ(result.completeBlocks, c.completeBlocks) << c.size;
+        result = readArchive(std::string_view(reinterpret_cast<const char*>(cut.data()), cut.size()), r);
+        EXPECT_EQ(result.completeBlocks, c.completeBlocks) << c.size;
+        EXPECT_EQ(archiveBytes(r), before) << c.size << " bytes changed the record";
+    }
 
-    file.resize(archiveSize - 1);
+    // A stream that fails part way changes nothing either.
+    std::istringstream failing(std::string(file.begin(), file.end()));
+    failing.setstate(std::ios::badbit);
     MotorRecord r;
-    r.referenceTemp = 75;
-    ReadResult result = loadBytes(file, r);
-    EXPECT_FALSE(result.complete());
-    EXPECT_EQ(result.completeBlocks, 19);
-    EXPECT_EQ(r.ratedPower, 9200);
-    EXPECT_EQ(r.lastTestDate, "24/10/1992");
-    EXPECT_EQ(r.measureTemp, 30);     // field 19, its block whole
-    EXPECT_EQ(r.referenceTemp, 75);   // field 20, cut short: kept
-
-    file.resize(blockSize * 3 + 5);
-    MotorRecord partial;
-    result = loadBytes(file, partial);
-    EXPECT_EQ(result.completeBlocks, 3);
-    EXPECT_EQ(partial.ratedCurrent, motor::roundToReal48(19.5));
-    EXPECT_EQ(partial.frequency, 0);
-
-    MotorRecord none;
-    std::istringstream empty;
-    EXPECT_EQ(readArchive(empty, none).completeBlocks, 0);
+    EXPECT_FALSE(readArchive(failing, r).complete());
+    EXPECT_EQ(archiveBytes(r), archiveBytes(MotorRecord{}));
 }
 
 // Broken inputs kept as files: an archive with a zero in scCurrent, which the

@@ -30,7 +30,7 @@ set(layer_shell gfx machine motor model archive screens)
 # The page's entry point answers the page with the program's own parts.
 set(layer_web ${program})
 # The tools run the program's own code on the in-memory machine.
-set(layer_tools ${program} backends/memory tools/report tools/exercise)
+set(layer_tools ${program} backends/memory tools/report tools/exercise tools/common)
 set(layers gfx machine backends backends/memory backends/sdl backends/web files motor model archive document screens shell
     web tools)
 # A program's entry point chooses its backend: the window program's.
@@ -55,7 +55,7 @@ function(layer_of file result)
   set(${result} "${found}" PARENT_SCOPE)
 endfunction()
 
-set(known ${layers} tools/report tools/exercise tools/replay)
+set(known ${layers} tools/report tools/exercise tools/replay tools/common)
 set(failures "")
 foreach(layer ${layers})
   file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${layer}/*.h ${SOURCE_DIR}/${layer}/*.cpp)

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -70,6 +71,20 @@ TEST(ExerciseSet, SameSeedGivesTheSameFilesAndAnotherSeedOthers) {
     EXPECT_EQ(differing, 12u + 1u);  // one digit in each archive and in the JSON header
 }
 
+// The cells of a CSV text, a row a line, split at `separator` (the answers
+// quote nothing: no field holds a separator).
+std::vector<std::vector<std::string>> csvCells(const std::string& text, char separator) {
+    std::istringstream lines(text);
+    std::vector<std::vector<std::string>> rows;
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string> cells;
+        std::istringstream cellStream(line);
+        for (std::string cell; std::getline(cellStream, cell, separator);) cells.push_back(cell);
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
 // One CSV row a motor with every column of the header, and the JSON holding
 // the same motors with their nineteen results and true machines.
 TEST(Answers, OneRowAMotorWithEveryColumnAndTheSameInTheJson) {
@@ -78,23 +93,19 @@ TEST(Answers, OneRowAMotorWithEveryColumnAndTheSameInTheJson) {
     std::ostringstream csv, json;
     exercise::writeAnswersCsv(csv, set);
     exercise::writeAnswersJson(json, set, o);
-    std::istringstream lines(csv.str());
-    std::vector<std::vector<std::string>> rows;
-    for (std::string line; std::getline(lines, line);) {
-        std::vector<std::string> cells;
-        std::istringstream cellStream(line);
-        for (std::string cell; std::getline(cellStream, cell, ',');) cells.push_back(cell);
-        rows.push_back(cells);
-    }
+    const auto rows = csvCells(csv.str(), ',');
     ASSERT_EQ(rows.size(), set.size() + 1);
-    // Two names, nineteen results, six percentages, five screen values, 7 x 3 compared.
-    EXPECT_EQ(rows[0].size(), 2u + 19u + 6u + 5u + 21u);
+    // Two names, nineteen results, six percentages, five screen values, 8 x 3 compared.
+    EXPECT_EQ(rows[0].size(), 2u + 19u + 6u + 5u + 24u);
     for (const auto& row : rows) EXPECT_EQ(row.size(), rows[0].size());
+    EXPECT_EQ(rows[0][2], "mechLosses [W]");
+    EXPECT_EQ(rows[0][3], "mechLossesPercent [%]");
+    EXPECT_EQ(rows[0].back(), "difference_startCurrent");
+    EXPECT_NE(std::find(rows[0].begin(), rows[0].end(), "exact_startCurrent [A]"), rows[0].end());
+    EXPECT_NE(std::find(rows[0].begin(), rows[0].end(), "noLoadPf"), rows[0].end());  // a ratio has no unit
     EXPECT_EQ(rows[1][1], "MAT01");
-    EXPECT_EQ(rows[1][2], [&] {  // the mechanical losses as the screen shows them
-        std::string text = set[0].report.results[0].text;
-        return text.substr(text.find_first_not_of(' '));
-    }());
+    // The mechanical losses at the digits the screen shows them.
+    EXPECT_EQ(std::stod(rows[1][2]), std::stod(set[0].report.results[0].text));
 
     const auto document = nlohmann::json::parse(json.str());
     EXPECT_EQ(document["seed"], 5u);
@@ -106,6 +117,31 @@ TEST(Answers, OneRowAMotorWithEveryColumnAndTheSameInTheJson) {
         EXPECT_EQ(motor["readings"]["ratedCurrent"], set[i].record.ratedCurrent);
         const double exact = motor["comparison"]["ratedSlip"]["exact"];
         EXPECT_NEAR(exact, set[i].comparison.exact.slip, 5e-6 * set[i].comparison.exact.slip);  // six digits
+        const double start = motor["comparison"]["startCurrent"]["exact"];
+        EXPECT_NEAR(start, set[i].comparison.exactStartCurrent, 5e-6 * start);
+    }
+}
+
+// For a spreadsheet set to Italian: ';' between the fields and a decimal
+// comma in every number, the same numbers as the plain file (the fault was a
+// point read as a thousands separator: 1.406E+02 became 140600).
+TEST(Answers, ItalianCsvHasTheSameNumbersWithADecimalComma) {
+    const auto set = drawSet(options(6, 3));
+    std::ostringstream plain, italian;
+    exercise::writeAnswersCsv(plain, set);
+    exercise::writeAnswersCsv(italian, set, report::CsvStyle{';', true});
+    const auto a = csvCells(plain.str(), ',');
+    const auto b = csvCells(italian.str(), ';');
+    ASSERT_EQ(a.size(), b.size());
+    EXPECT_EQ(a[0], b[0]);  // the header is the same words
+    for (std::size_t row = 1; row < a.size(); ++row) {
+        ASSERT_EQ(a[row].size(), b[row].size());
+        for (std::size_t cell = 2; cell < a[row].size(); ++cell) {
+            EXPECT_EQ(b[row][cell].find('.'), std::string::npos) << b[row][cell];
+            std::string back = b[row][cell];
+            std::replace(back.begin(), back.end(), ',', '.');
+            EXPECT_EQ(back, a[row][cell]);
+        }
     }
 }
 
@@ -155,6 +191,14 @@ TEST(ExerciseSet, ARangeWithoutValidMotorsIsAnError) {
     noRating.maxPower = 1000;  // between 0.75 and 1.1 kW
     EXPECT_FALSE(exercise::drawExerciseSet(noRating, error).has_value());
     EXPECT_NE(error.find("no rating"), std::string::npos) << error;
+    // IE1 motors of 0.12 kW have a locked rotor too resistive for the
+    // program's checks in every kind: each is put out of reach, and then the set.
+    Options tiny = options(1);
+    tiny.minPower = tiny.maxPower = 120;
+    tiny.efficiencyClass = exercise::EfficiencyClass::ie1;
+    error.clear();
+    EXPECT_FALSE(exercise::drawExerciseSet(tiny, error).has_value());
+    EXPECT_NE(error.find("no rating and pole number"), std::string::npos) << error;
     // 25 Hz fails the frequency rule on every draw: the draws stop, bounded.
     Options lowFrequency = options(1);
     lowFrequency.frequency = 25;

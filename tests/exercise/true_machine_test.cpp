@@ -31,6 +31,12 @@ TrueMachine machine(double r1, double x1, double r2, double x2, double xm, doubl
     return m;
 }
 
+// The same machine with an outer cage of resistance `r` beside its rotor.
+TrueMachine withOuterCage(TrueMachine m, double r) {
+    m.r2Outer = r;
+    return m;
+}
+
 // A machine with the values at 75 degrees C that read r1 and r2 at 20.
 TrueMachine coldReading(TrueMachine m, double r1At20, double r2At20) {
     m.r1 = r1At20 * 310 / 255;
@@ -85,8 +91,34 @@ INSTANTIATE_TEST_SUITE_P(
         // -33.6 degrees (PF 0.833), Pin 12.53 kW, PAG 11.84 kW, tau 62.8 N m
         // (Chapman, Electric Machinery Fundamentals, the equivalent-circuit example).
         CircuitCase{"TextbookExample", machine(0.641, 1.106, 0.332, 0.464, 26.3, none, 60, 2), 460, 0.022, 75,
-                    18.88, 0.833, 12530, 11840, 62.8, 2e-3}),
+                    18.88, 0.833, 12530, 11840, 62.8, 2e-3},
+        // Double cage alone, locked: inner 1 + j1, outer 1 ohm; Y = (1 - j) / 2
+        // + 1 = 1.5 - j0.5, Z = 0.6 + j0.2; I = 100 |Y| = 100 sqrt(2.5), cos
+        // phi = 1.5 / sqrt(2.5), P = 3 * 100^2 * 1.5.
+        CircuitCase{"DoubleCageLocked", withOuterCage(machine(0, 0, 1, 1, none, none), 1), phase100, 1, 75,
+                    100 * std::sqrt(2.5), 1.5 / std::sqrt(2.5), 45000, 45000, 45000 / (2 * M_PI * 50), 1e-12},
+        // At half slip the inner cage is 2 + j1, Y = (2 - j) / 5 + 0.5 = 0.9 -
+        // j0.2: I = 100 sqrt(0.85), cos phi = 0.9 / sqrt(0.85), P = 27000.
+        CircuitCase{"DoubleCageAtHalfSlip", withOuterCage(machine(0, 0, 1, 1, none, none), 1), phase100, 0.5, 75,
+                    100 * std::sqrt(0.85), 0.9 / std::sqrt(0.85), 27000, 27000, 27000 / (2 * M_PI * 50), 1e-12}),
     [](const testing::TestParamInfo<CircuitCase>& info) { return info.param.name; });
+
+// What the stator sees of a double cage: at small slip the two resistances in
+// parallel and the inner reactance shrunk by the square of the inner cage's
+// share of the current, at standstill the impedance of the two branches.
+TEST(RotorImpedance, CagesAddAsConductancesRunningAndAsImpedancesAtStandstill) {
+    const TrueMachine m = withOuterCage(machine(0, 0, 1, 1, none, none), 3);
+    const exercise::RotorImpedance running = exercise::rotorImpedance(m, 1e-7, 75);
+    EXPECT_NEAR(running.resistance, 0.75, 1e-6);  // 1 * 3 / (1 + 3)
+    EXPECT_NEAR(running.reactance, 0.75 * 0.75, 1e-6);  // (3 / 4)^2 x2
+    // Y = (1 - j) / 2 + 1 / 3, Z = (5/6 + j/2) / (25/36 + 1/4).
+    const exercise::RotorImpedance locked = exercise::rotorImpedance(m, 1, 75);
+    EXPECT_NEAR(locked.resistance, (5.0 / 6) / (25.0 / 36 + 0.25), 1e-12);
+    EXPECT_NEAR(locked.reactance, 0.5 / (25.0 / 36 + 0.25), 1e-12);
+    // Measured cold both resistances fall by 255 / 310, the reactance not.
+    const exercise::RotorImpedance cold = exercise::rotorImpedance(m, 1e-7, 20);
+    EXPECT_NEAR(cold.resistance, 0.75 * 255 / 310, 1e-6);
+}
 
 // R1 = X1 = X2 = 0, no shunt branch, R2 = 1 ohm, 100 V a phase: the air-gap
 // power is 30000 s, the shaft gets 30000 s (1 - s) - Pm (1 - s)^2.

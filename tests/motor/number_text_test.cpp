@@ -6,8 +6,13 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <random>
+#include <string>
+#include <vector>
 
 namespace motor {
 namespace {
@@ -105,10 +110,9 @@ TEST(PercentText, IsFixedFiveOneInParentheses) {
     EXPECT_EQ(percentText(86.607), "( 86.6%)");
 }
 
-// Exact decimal rounding against a slow reference built on long double digits
-// would only restate the code; instead check the forms' structure over many
-// seeded values: exact width, the digit layout, and that the text reads back
-// to a value within half a unit of its last digit.
+// The forms' structure over many seeded values: exact width, the digit
+// layout, and that the text reads back to a value within half a unit of its
+// last digit.
 TEST(ScientificText, WidthAndLayoutOverRandomValues) {
     std::mt19937_64 random(20240607);
     std::uniform_real_distribution<Real> exponent(-38.0, 38.0);
@@ -128,6 +132,140 @@ TEST(ScientificText, WidthAndLayoutOverRandomValues) {
             ASSERT_LE(std::fabs(back - value), unit * 0.5000001) << value << " -> " << text;
         }
     }
+}
+
+// Exact halves and the doubles next to them: the guard digits of both read
+// 50...0, so only the value's every digit tells them apart.
+TEST(NumberTexts, ExactHalvesAndTheirNeighbours) {
+    const ScientificCase scientific[] = {
+        {1.0625, 10, " 1.063E+00"},
+        {std::nextafter(1.0625, 0.0), 10, " 1.062E+00"},
+        {std::nextafter(1.0625, 2.0), 10, " 1.063E+00"},
+        {12345, 10, " 1.235E+04"},
+        {std::nextafter(12345.0, 0.0), 10, " 1.234E+04"},
+        {-12345, 10, "-1.235E+04"},
+        {0.0009765625, 8, " 9.8E-04"},  // 2^-10 = 0.0009765625
+        {std::nextafter(0.0009765625, 0.0), 8, " 9.8E-04"},
+        {9.9995, 10, " 9.999E+00"},  // 9.99949999999999938893
+        {std::ldexp(1.0, -1074) * 1e16, 10, "**********"},
+    };
+    for (const auto& c : scientific) {
+        EXPECT_EQ(scientificText(c.value, c.width), c.text) << std::hexfloat << c.value << " width " << c.width;
+    }
+    const FixedCase fixed[] = {
+        {0.03125, 7, 4, " 0.0313"},
+        {std::nextafter(0.03125, 0.0), 7, 4, " 0.0312"},
+        {-0.03125, 7, 4, "-0.0313"},
+        {std::nextafter(-0.03125, 0.0), 7, 4, "-0.0312"},
+        {99.95, 5, 1, "100.0"},   // 99.9500000000000028422
+        {99.75, 5, 1, " 99.8"},
+        {std::nextafter(99.75, 0.0), 5, 1, " 99.7"},
+        {4503599627370495.5, 2, 0, "4503599627370496"},  // 2^52 - 0.5
+        {std::ldexp(1.0, -31), 7, 30, "0.000000000465661287307739257813"},  // 31 decimals, the last a 5
+    };
+    for (const auto& c : fixed) {
+        EXPECT_EQ(fixedText(c.value, c.width, c.decimals), c.text)
+            << std::hexfloat << c.value << " in " << c.width << ":" << c.decimals;
+    }
+}
+
+// The texts against a reference that asks printf for every digit of the value
+// (glibc prints the exact decimal expansion) and rounds that by hand, over
+// seeded values of every kind: any bit pattern, values of the screens' range,
+// the 48-bit reals of typed decimals, exact halves and their neighbours, and
+// decimal halves that binary cannot hold.
+struct ExactDigits {
+    std::string scientific;  // "d.ddd...e±xx", 800 digits after the point
+    std::string fixed;       // "ddd.ddd...", 1100 digits after the point
+};
+
+ExactDigits exactDigits(Real magnitude) {
+    std::vector<char> text(1500);
+    std::snprintf(text.data(), text.size(), "%.800e", magnitude);
+    ExactDigits exact{text.data(), ""};
+    std::snprintf(text.data(), text.size(), "%.1100f", magnitude);
+    exact.fixed = text.data();
+    return exact;
+}
+
+// Adds one in the last place of a digit string; true when it carried out of
+// the front.
+bool carry(std::string& digits) {
+    std::size_t i = digits.size();
+    while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+    if (i == 0) return true;
+    ++digits[i - 1];
+    return false;
+}
+
+std::string referenceScientific(const ExactDigits& exact, bool negative, int width) {
+    const std::size_t significant = static_cast<std::size_t>(width - 6);
+    const std::string& text = exact.scientific;
+    std::string digits = text.substr(0, 1) + text.substr(2, significant - 1);
+    const bool isZero = text.find_first_not_of("0.", 0) == text.find('e');
+    int exponent = isZero ? 0 : std::atoi(text.c_str() + text.find('e') + 1);
+    if (text[significant + 1] >= '5' && carry(digits)) {
+        digits.insert(digits.begin(), '1');
+        digits.pop_back();
+        ++exponent;
+    }
+    if (std::abs(exponent) > 99) return std::string(static_cast<std::size_t>(width), '*');
+    char exponentText[8];
+    std::snprintf(exponentText, sizeof exponentText, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
+    return (negative && !isZero ? "-" : " ") + digits.substr(0, 1) + "." + digits.substr(1) + exponentText;
+}
+
+std::string referenceFixed(const ExactDigits& exact, bool negative, int width, int decimals) {
+    const std::size_t point = exact.fixed.find('.');
+    const std::size_t kept = static_cast<std::size_t>(decimals);
+    std::string digits = exact.fixed.substr(0, point) + exact.fixed.substr(point + 1, kept);
+    if (exact.fixed[point + 1 + kept] >= '5' && carry(digits)) digits.insert(digits.begin(), '1');
+    if (decimals > 0) digits.insert(digits.size() - kept, ".");
+    if (negative && digits.find_first_not_of("0.") != std::string::npos) digits.insert(digits.begin(), '-');
+    if (static_cast<int>(digits.size()) < width) digits.insert(0, static_cast<std::size_t>(width) - digits.size(), ' ');
+    return digits;
+}
+
+TEST(NumberTexts, AgreeWithEveryDigitRoundedByHand) {
+    std::mt19937_64 random(20250611);
+    std::uniform_real_distribution<Real> decade(-42.0, 42.0);
+    std::uniform_real_distribution<Real> unit(0.0, 1.0);
+    auto check = [](Real value) {
+        const ExactDigits exact = exactDigits(std::fabs(value));
+        for (Real v : {value, -value}) {
+            for (int width : {8, 9, 10, 16, 30}) {
+                ASSERT_EQ(scientificText(v, width), referenceScientific(exact, v < 0, width))
+                    << std::hexfloat << v << " width " << width;
+            }
+            for (int decimals : {0, 1, 2, 4, 30}) {
+                ASSERT_EQ(fixedText(v, 7, decimals), referenceFixed(exact, v < 0, 7, decimals))
+                    << std::hexfloat << v << " in 7:" << decimals;
+            }
+        }
+    };
+    for (int i = 0; i < 2000; ++i) {
+        const std::uint64_t bits = random();
+        Real any = 0;
+        std::memcpy(&any, &bits, sizeof any);
+        if (std::isfinite(any)) check(any);
+        check(std::pow(10.0, decade(random)));
+        const Real typed = std::floor(unit(random) * 1e5) * std::pow(10.0, static_cast<int>(random() % 13) - 8);
+        check(roundToReal48(typed));
+        // An odd number of units of a power of two is an exact half at some
+        // place; so is an integer ending in 5.
+        const Real odd = static_cast<Real>((random() % (1ULL << 40)) | 1);
+        const Real half = std::ldexp(odd, -static_cast<int>(random() % 70));
+        check(half);
+        check(std::nextafter(half, 0.0));
+        check(std::nextafter(half, inf));
+        check(static_cast<Real>((random() % 100000) * 10 + 5) * std::pow(10.0, static_cast<int>(random() % 8)));
+        const Real decimalHalf =
+            (static_cast<Real>(random() % 100000) + 0.5) * std::pow(10.0, -static_cast<int>(random() % 8));
+        check(decimalHalf);
+        check(std::nextafter(decimalHalf, 0.0));
+        check(std::nextafter(decimalHalf, inf));
+    }
+    check(0);
 }
 
 struct ParseCase {

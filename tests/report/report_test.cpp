@@ -160,4 +160,13 @@ TEST(SourceName, OnlyTheSampleMotorIsCalledSample) {
     EXPECT_EQ(report::sourceName(false, "lab/MAT01"), "lab/MAT01");
 }
 
+// Archive names are code page 437 bytes, as the program saves them: shown as
+// UTF-8, control bytes as the symbols the PC font draws (nothing that could
+// drive a terminal).
+TEST(SourceName, ShowsCodePage437BytesAsUtf8) {
+    EXPECT_EQ(report::sourceName(false, "MATPROVA\x8A"), "MATPROVAè");
+    EXPECT_EQ(report::sourceName(false, "lab/MATcitt\x85X"), "lab/MATcittàX");
+    EXPECT_EQ(report::sourceName(false, "MAT\x1B[1m\x7F"), "MAT←[1m⌂");
+}
+
 }  // namespace

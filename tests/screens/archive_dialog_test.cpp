@@ -23,6 +23,7 @@
 #include "machine/keyboard.h"
 #include "motor/motor_record.h"
 #include "screens/archive_dialogs.h"
+#include "support/file_testing.h"
 #include "support/replay_harness.h"
 
 namespace {
@@ -157,8 +158,8 @@ TEST_F(ArchiveDialog, EnterAtOnceNamesTheFileMat) {
 }
 
 // The name is "MAT" and every byte typed but Backspace, which takes back the
-// last byte and its glyph, up to 79 characters; the file system sees it up
-// to its first 0, the first byte of an arrow key.
+// last byte and its glyph, up to 79 characters, saved in capitals; the file
+// system sees it up to its first 0, the first byte of an arrow key.
 TEST_F(ArchiveDialog, NameIsTakenUnfilteredButForBackspace) {
     const auto run =
         replay(validData + menuClick(9) + "wait 1000\ntype X\nkey LEFT BS\ntype Y\nshot typed\nkey ENTER\n");
@@ -174,7 +175,7 @@ TEST_F(ArchiveDialog, NameIsTakenUnfilteredButForBackspace) {
 
     const std::string hundred(100, 'a');
     replay(validData + save(hundred));
-    EXPECT_TRUE(fs::exists("MAT" + std::string(76, 'a')));
+    EXPECT_TRUE(fs::exists("MAT" + std::string(76, 'A')));
 }
 
 TEST_F(ArchiveDialog, SaveThenLoadRestoresTheFieldsAfterEditing) {
@@ -249,12 +250,11 @@ TEST_F(ArchiveDialog, EditedManufacturerSurvivesSaveAndLoad) {
     EXPECT_TRUE(textAt(run.shots.at("form"), 210, 110, "ROSSI", platform::Black));
 }
 
-// A missing file, a folder, and a file one byte short: the message blinks; a
-// short file keeps what its whole blocks gave (fields 1 to 19 here).
+// A missing file, a folder, an empty file and a file one byte short: the
+// message blinks and no field changes (the short file once replaced 19).
 struct BadArchive {
     const char* name;
     int size;  // bytes of otherArchive() in MATBAD; -1: no file, -2: a folder
-    int replaced;
 };
 
 class LoadFailure : public ArchiveDialog, public testing::WithParamInterface<BadArchive> {};
@@ -277,19 +277,39 @@ TEST_P(LoadFailure, BlinksTheMessage) {
     motor::initSampleMotor(sample);
     motor::MotorRecord loaded = run.session.record;
     for (int field = 1; field <= motor::fieldCount; ++field) {
-        const bool replaced = field <= GetParam().replaced;
         if (motor::isTextField(field)) {
-            EXPECT_EQ(motor::textField(loaded, field) != motor::textField(sample, field), replaced) << field;
+            EXPECT_EQ(motor::textField(loaded, field), motor::textField(sample, field)) << field;
         } else {
-            EXPECT_EQ(motor::numericField(loaded, field) != motor::numericField(sample, field), replaced) << field;
+            EXPECT_EQ(motor::numericField(loaded, field), motor::numericField(sample, field)) << field;
         }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, LoadFailure,
-                         testing::Values(BadArchive{"Missing", -1, 0}, BadArchive{"Folder", -2, 0},
-                                         BadArchive{"Empty", 0, 0}, BadArchive{"OneByteShort", 2559, 19}),
+                         testing::Values(BadArchive{"Missing", -1}, BadArchive{"Folder", -2}, BadArchive{"Empty", 0},
+                                         BadArchive{"OneByteShort", 2559}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Names ignore letter case: a save writes capitals, a load finds the archive
+// under any case, also one an earlier version wrote in small letters. A name
+// is one file in the folder: with a folder MATd there, `d/../../outside` is
+// refused with the name message and nothing is written outside.
+TEST_F(ArchiveDialog, NamesAreOneFileInCapitals) {
+    fs::create_directory("w");
+    fs::current_path("w");
+    fs::create_directory("MATd");
+    const auto refused = replay(validData + save("d/../../outside") + twoPhases + menuClick(10));
+    expectMessage(refused.shots, badNameMessage);
+    EXPECT_FALSE(fs::exists(folder_ / "outside"));
+    EXPECT_TRUE(fs::is_empty("MATd"));
+
+    replay(validData + save("prova"));
+    EXPECT_TRUE(fs::exists("MATPROVA"));
+    EXPECT_FALSE(fs::exists("MATprova"));
+
+    writeBytes("MATvecchio", otherArchive());
+    EXPECT_EQ(replay(validData + load("VECCHIO")).session.record.manufacturer, "OTHER7");
+}
 
 TEST_F(ArchiveDialog, LongerFileLoadsWithoutMessage) {
     auto bytes = otherArchive();
@@ -380,9 +400,11 @@ private:
     bool usable_ = true;
 };
 
-// Names that cannot be created: a read-only folder, a read-only archive, a
-// folder that does not exist, a name that is a folder. The message of a bad
-// name blinks and an existing archive is untouched.
+// Names that cannot be created: a new name in a folder we may not write (the
+// test's own, to the unprivileged user), a read-only archive, a name through a
+// folder (read-only or missing: a "/" is never part of a name), a name that is
+// a folder. The message of a bad name blinks and an existing archive is
+// untouched.
 struct CreateFailure {
     const char* name;
     const char* typed;
@@ -417,7 +439,8 @@ TEST_P(SaveCreateFailure, KeepsTheBadNameMessageAndTheOldArchive) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, SaveCreateFailure,
-                         testing::Values(CreateFailure{"ReadOnlyFolder", "RO/A"},
+                         testing::Values(CreateFailure{"NoPermissionInTheFolder", "NEW"},
+                                         CreateFailure{"ReadOnlyFolder", "RO/A"},
                                          CreateFailure{"ReadOnlyArchive", "LOCKED"},
                                          CreateFailure{"MissingFolder", "NODIR/A"},
                                          CreateFailure{"NameOfAFolder", "DIR"}),
@@ -446,24 +469,45 @@ TEST_F(ArchiveDialog, WriteFailureKeepsTheEarlierArchive) {
     EXPECT_EQ(files(), std::vector<std::string>{"MATW"});
 }
 
-// The same on a real file system with no room: a tmpfs of one page, already
-// holding the earlier archive. Needs the right to mount; skipped without it.
-TEST_F(ArchiveDialog, FullFileSystemKeepsTheEarlierArchive) {
-    fs::create_directory("MATFULL");
-    if (mount("tmpfs", "MATFULL", "tmpfs", 0, "size=4k") != 0) GTEST_SKIP() << "cannot mount a small tmpfs here";
-    struct Unmount {
-        ~Unmount() { umount2((fs::current_path() / "MATFULL").c_str(), MNT_DETACH); }
-    } unmount;
-    const auto earlier = otherArchive();
-    writeBytes("MATFULL/A", earlier);
-    ASSERT_EQ(fileBytes("MATFULL/A"), earlier);
+// The same on real file systems, the archives folder a tmpfs already holding
+// the earlier archive: with no room for the bytes the write fails; with no
+// inode for a new file the file cannot be created, which is the name's
+// message. Needs the right to mount; skipped without it.
+struct FullFileSystem {
+    const char* name;
+    const char* options;
+    bool inodesUsedUp;
+    const char* message;
+};
 
-    const auto run = replay(validData + save("FULL/A") + twoPhases + menuClick(10));
-    expectMessage(run.shots, writeFailedMessage);
+class SaveOnAFullFileSystem : public ArchiveDialog, public testing::WithParamInterface<FullFileSystem> {};
+
+TEST_P(SaveOnAFullFileSystem, KeepsTheEarlierArchive) {
+    const file_testing::SmallFileSystem full("FULL", GetParam().options);
+    if (!full.mounted()) GTEST_SKIP() << "cannot mount a small tmpfs here";
+    fs::current_path("FULL");
+    const auto earlier = otherArchive();
+    writeBytes("MATA", earlier);
+    ASSERT_EQ(fileBytes("MATA"), earlier);
+    for (int i = 0; GetParam().inodesUsedUp; ++i) {
+        std::ofstream fill("FILL" + std::to_string(i));
+        if (!fill) break;
+    }
+    const auto before = std::distance(fs::directory_iterator("."), fs::directory_iterator());
+
+    const auto run = replay(validData + save("A") + twoPhases + menuClick(10));
+    expectMessage(run.shots, GetParam().message);
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(fileBytes("MATFULL/A"), earlier);
-    EXPECT_EQ(std::distance(fs::directory_iterator("MATFULL"), fs::directory_iterator()), 1);
+    EXPECT_EQ(fileBytes("MATA"), earlier);
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), before);
+    fs::current_path(folder_);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Tmpfs, SaveOnAFullFileSystem,
+    testing::Values(FullFileSystem{"NoRoomForTheBytes", "size=4k", false, writeFailedMessage},
+                    FullFileSystem{"NoFreeInode", "size=1m,nr_inodes=6", true, badNameMessage}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Saving over an earlier archive replaces it whole and keeps its permissions.
 TEST_F(ArchiveDialog, SaveReplacesAnEarlierArchive) {

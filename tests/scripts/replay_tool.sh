@@ -86,6 +86,16 @@ for gap in "" "wait 300"; do
     [ "$(stat -c %s "$work/typed/MAT1" 2>/dev/null)" = 2560 ] || fail "typed ($gap): no MAT1 of 2560 bytes: $(ls -A "$work/typed")"
 done
 
+# Tone lines that cannot be written (a full device) are exit 5 with the
+# cause, not the program's 0.
+if [ -w /dev/full ]; then
+    printf 'click 555 370\n' >"$work/full.txt"
+    "$replay" "$work/full.txt" --out "$work/full" >/dev/full 2>"$work/full.err"
+    code=$?
+    [ "$code" = 5 ] && grep -qxF "asincrono-replay: cannot write standard output: No space left on device" "$work/full.err" ||
+        fail "full: tone lines to a full device: exit $code, $(cat "$work/full.err")"
+fi
+
 # The script runs out while the menu waits: code 3 and final.png.
 run ranout 3 <<'SCRIPT'
 wait 1000

@@ -7,6 +7,8 @@ build=$1
 source=$2
 tool="$build/tools/asincrono-report"
 golden="$source/tests/data/archives/MATSAMPLE"
+# Inputs that once showed a fault of the tool (see README.md there).
+data="$source/tests/data/report"
 . "$source/tests/scripts/tool_test.sh"
 
 [ -x "$tool" ] || { echo "FAIL: no $tool"; exit 1; }
@@ -187,7 +189,7 @@ expect_exit 2 "--png with two archives" "$tool" "$golden" "$golden" --png "$work
 
 # Many archives in one run: each item is what the single run gives, the
 # failing ones do not stop the others, and the exit code is the worst met.
-batch=("$golden" "$work/quoted.mat" "$work/reftemp100.mat" "$work/MATSHORT" "$work/other.mat")
+batch=("$golden" "$work/quoted.mat" "$data/MATREFTEMP100" "$data/MATSHORT" "$work/other.mat")
 expect_exit 5 "batch csv" "$tool" "${batch[@]}" --format csv
 cp "$work/out" "$work/batch.csv"
 grep -qF "MATSHORT" "$work/err" && grep -qF "code 12" "$work/err" || fail "batch: failures named on standard error"
@@ -207,24 +209,34 @@ rows = list(csv.DictReader(open(f"{work}/batch.csv", newline='', encoding='utf-8
 assert [r["archive"] for r in rows] == names, rows
 assert [r["exitCode"] for r in rows] == ["0", "0", "4", "5", "0"]
 assert [r["warningCode"] for r in rows] == ["", "", "12", "", ""]
+assert list(rows[0].keys())[-1] == "reason"
+reasons = [r["reason"] for r in rows]
+assert reasons[2] == "La temperatura convenzionale vale o 75 o 115 [°C].", reasons
+assert reasons[3] == f"archive '{names[3]}' is too short: 19 of 20 blocks complete (an archive has 2560 bytes)", reasons
+assert reasons[0] == reasons[1] == reasons[4] == "", reasons
 items = json.load(open(f"{work}/batch.json", encoding='utf-8'))
 assert len(items) == 5
 for i, (row, item) in enumerate(zip(rows, items)):
     single_csv = list(csv.DictReader(open(f"{work}/single{i}.csv", newline='', encoding='utf-8')))
     results = [r for r in single_csv if r["section"] == "results"]
     if row["exitCode"] == "0":
-        assert list(row.keys())[3:] == [r["name"] for r in results]
+        assert list(row.keys())[3:-1] == [r["name"] for r in results]
         assert [row[r["name"]] for r in results] == [r["value"] for r in results], i
     else:
-        assert all(row[k] == "" for k in list(row.keys())[3:]), row
+        assert all(row[k] == "" for k in list(row.keys())[3:-1]), row
     single_json = open(f"{work}/single{i}.json", encoding='utf-8').read()
     if row["exitCode"] == "5":
         assert single_json == "" and item["source"] == names[i] and "too short" in item["error"], item
     else:
         assert item == json.loads(single_json), i
+# Text: the single reports, a blank line between, and for an archive without
+# a report the line that says why.
 text = open(f"{work}/batch.txt", encoding='utf-8').read()
-singles = [open(f"{work}/single{i}.txt", encoding='utf-8').read() for i in (0, 1, 4)]
-assert text == "\n".join(singles), "text batch is the single reports, a blank line between"
+items = [open(f"{work}/single{i}.txt", encoding='utf-8').read() for i in range(5)]
+assert items[2] == items[3] == "", "a failed single report prints nothing"
+items[2] = f"'{names[2]}': data rejected, code 12: La temperatura convenzionale vale o 75 o 115 [°C].\n"
+items[3] = reasons[3] + "\n"
+assert text == "\n".join(items), "text batch is the single reports and a line for each failure, a blank line between"
 PY
 expect_exit 0 "batch of good archives" "$tool" "$golden" "$work/quoted.mat" --format csv
 python3 - "$work/out" <<'PY' || fail "batch of good archives: $(cat "$work/out")"
@@ -236,9 +248,118 @@ expect_exit 0 "batch, Italian csv" "$tool" "$golden" "$work/quoted.mat" --format
 python3 - "$work/out" <<'PY' || fail "batch, Italian csv: $(cat "$work/out")"
 import csv, sys
 rows = list(csv.DictReader(open(sys.argv[1], newline='', encoding='utf-8'), delimiter=';'))
-assert len(rows) == 2 and len(rows[0]) == 22 and rows[0]["mechLosses"] == "313,4426468386636", rows
+assert len(rows) == 2 and len(rows[0]) == 23 and rows[0]["mechLosses"] == "313,4426468386636", rows
 PY
 expect_exit 4 "batch with a refusal" "$tool" "$golden" "$work/reftemp100.mat" --format json
+
+# An empty name is a wrong command line, as an archive or as the --png folder.
+for args in "''" "'' $golden" "--sample --png ''"; do
+    eval "expect_exit 2 \"empty name: $args\" \"\$tool\" $args"
+    grep -qF "empty" "$work/err" || grep -qF "needs a folder" "$work/err" || fail "empty name ($args): $(cat "$work/err")"
+done
+
+# Names and texts of code page 437 bytes, as the program writes them (typing
+# PROVAè saves MATPROVA and byte 0x8A): UTF-8 from code page 437 in every
+# format, single and in a batch, and never an abort.
+mkdir -p "$work/names"
+names=()
+shown=()
+while IFS=$'\t' read -r raw utf8; do
+    case "$raw" in '#'*) continue ;; esac
+    python3 "$source/tools/report/archive_edit.py" "$golden" "$work/names/$raw" 'put_text(7, "Ditta è\x01")'
+    names+=("$work/names/$raw")
+    shown+=("$work/names/$utf8")
+done <"$data/cp437_names"
+for i in "${!names[@]}"; do
+    for format in text csv json; do
+        expect_exit 0 "cp437 name ${shown[$i]}, $format" "$tool" "${names[$i]}" --format "$format"
+        python3 - "$work/out" "${shown[$i]}" "$format" <<'PY' || fail "cp437 name ${shown[$i]}, $format: $(head -c 300 "$work/out")"
+import csv, io, json, sys
+text = open(sys.argv[1], 'rb').read().decode('utf-8')  # strict: valid UTF-8 or an error
+shown, form = sys.argv[2], sys.argv[3]
+if form == "json":
+    d = json.loads(text)
+    assert d["source"] == shown and d["nameplate"]["manufacturer"]["text"] == "Ditta è☺", d["source"]
+elif form == "csv":
+    by = {(r["section"], r["name"]): r for r in csv.DictReader(io.StringIO(text, newline=''))}
+    assert by[("nameplate", "manufacturer")]["text"] == "Ditta è☺"
+else:
+    assert text.splitlines()[0] == f"DATI DI TARGA ({shown})", text.splitlines()[0]
+PY
+    done
+done
+for format in text csv json; do
+    expect_exit 5 "batch of cp437 names, $format" "$tool" "${names[@]}" "$data/MATSHORT" --format "$format"
+    python3 - "$work/out" "$format" "${shown[@]}" <<'PY' || fail "batch of cp437 names, $format: $(head -c 300 "$work/out")"
+import csv, io, json, sys
+text = open(sys.argv[1], 'rb').read().decode('utf-8')
+form, shown = sys.argv[2], sys.argv[3:]
+if form == "json":
+    items = json.loads(text)
+    assert [i["source"] for i in items][:-1] == shown and "too short" in items[-1]["error"], items[-1]
+elif form == "csv":
+    rows = list(csv.DictReader(io.StringIO(text, newline='')))
+    assert [r["archive"] for r in rows][:-1] == shown and rows[-1]["exitCode"] == "5", rows
+else:
+    heads = [line for line in text.splitlines() if line.startswith("DATI DI TARGA")]
+    assert heads == [f"DATI DI TARGA ({s})" for s in shown], heads
+PY
+done
+expect_exit 0 "lab report of a cp437 name" "$tool" "${names[0]}" --relazione "$work/names.pdf"
+pdftotext "$work/names.pdf" - | grep -qF "$(basename "${shown[0]}")" || fail "the lab report does not show ${shown[0]}"
+expect_exit 5 "missing archive of a cp437 name" "$tool" "$(printf 'MATPROVA\x8aX')"
+grep -qxF "asincrono-report: cannot open archive 'MATPROVAèX': No such file or directory" "$work/err" ||
+    fail "messages show the name in UTF-8 too: $(cat "$work/err")"
+
+# Only a regular file is read: a FIFO (which would wait for a writer) or a
+# folder is refused at once with its cause, alone and in a batch.
+mkfifo "$work/MATFIFO"
+expect_exit 5 "a FIFO" timeout 20 "$tool" "$work/MATFIFO"
+grep -qF "'$work/MATFIFO' is not an archive: a FIFO" "$work/err" || fail "a FIFO: $(cat "$work/err")"
+expect_exit 5 "a FIFO in a batch" timeout 20 "$tool" "$work/MATFIFO" "$golden" "$work" --format csv
+python3 - "$work/out" "$work" <<'PY' || fail "a FIFO and a folder in a batch: $(cat "$work/out")"
+import csv, sys
+rows = list(csv.DictReader(open(sys.argv[1], newline='', encoding='utf-8')))
+assert [r["exitCode"] for r in rows] == ["5", "0", "5"], rows
+assert rows[0]["reason"] == f"'{sys.argv[2]}/MATFIFO' is not an archive: a FIFO, not a regular file", rows[0]
+assert rows[2]["reason"] == f"'{sys.argv[2]}' is not an archive: a folder, not a regular file", rows[2]
+PY
+
+# Standard output that cannot be written (a full device, a file-size limit) is
+# exit 5 with the cause, whatever is written: each format alone and in a
+# batch, and the --png and --relazione path lists.
+if [ -w /dev/full ]; then
+    for args in "--sample" "--sample --format csv" "--sample --format json" "$golden $golden" \
+                "$golden $golden --format csv" "$golden $golden --format json" "--sample --png $work/full" \
+                "--sample --relazione $work/full.pdf"; do
+        # shellcheck disable=SC2086
+        "$tool" $args >/dev/full 2>"$work/err"
+        code=$?
+        [ "$code" -eq 5 ] && grep -qxF "asincrono-report: cannot write standard output: No space left on device" "$work/err" ||
+            fail "standard output on a full device ($args): exit $code, $(cat "$work/err")"
+    done
+fi
+( ulimit -f 1 && exec "$tool" --sample >"$work/limited.txt" 2>"$work/err" )
+code=$?
+[ "$code" -eq 5 ] && grep -qF "cannot write standard output: File too large" "$work/err" ||
+    fail "standard output over a file-size limit: exit $code, $(cat "$work/err")"
+
+# Pictures go through a temporary and a rename: a link planted under a
+# picture's name is replaced, not written through; a picture that cannot be
+# written (a file-size limit) leaves the earlier one whole, and no temporary.
+mkdir -p "$work/planted"
+echo "precious" >"$work/precious.txt"
+ln -s ../precious.txt "$work/planted/results.png"
+expect_exit 0 "--png over a planted link" "$tool" --sample --png "$work/planted"
+[ "$(cat "$work/precious.txt")" = "precious" ] || fail "--png wrote through a link planted in its folder"
+[ -L "$work/planted/results.png" ] && fail "--png left the planted link in place of the picture"
+file "$work/planted/results.png" | grep -q '640 x 480, 4-bit colormap' || fail "--png over a link: no picture"
+cp -r "$work/planted" "$work/before"
+( ulimit -f 4 && exec "$tool" --sample --png "$work/planted" >"$work/out" 2>"$work/err" )
+code=$?
+[ "$code" -eq 5 ] && grep -qF "File too large" "$work/err" || fail "--png over a file-size limit: exit $code, $(cat "$work/err")"
+diff -r "$work/before" "$work/planted" >/dev/null || fail "--png that failed changed the earlier pictures"
+[ -z "$(ls -A "$work/planted" | grep -v '\.png$')" ] || fail "--png that failed left files behind: $(ls -A "$work/planted")"
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures failure(s)"

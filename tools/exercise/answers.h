@@ -10,13 +10,17 @@
 #include <vector>
 
 #include "tools/exercise/exercise_set.h"
+#include "tools/report/report_formats.h"
 
 namespace exercise {
 
 // One row a motor: the nineteen results with their percentages, rated slip,
 // power factor, efficiency, maximum and starting torque of the circle
 // diagram, the exact circuit's values at rated output, and the differences.
-void writeAnswersCsv(std::ostream& out, const std::vector<Exercise>& set);
+// Column names carry their units ("ratedCurrent [A]"); numbers are written
+// as the report tool writes them in `style` (a decimal comma and ';' for a
+// spreadsheet set to Italian).
+void writeAnswersCsv(std::ostream& out, const std::vector<Exercise>& set, const report::CsvStyle& style = {});
 
 // The same, and the true machine's parameters and the bench readings.
 void writeAnswersJson(std::ostream& out, const std::vector<Exercise>& set, const Options& options);

@@ -5,19 +5,21 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <charconv>
 #include <chrono>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <sstream>
-#include <system_error>
 #include <thread>
 
 #include "tools/exercise/answers.h"
 #include "tools/exercise/exercise_set.h"
+#include "tools/exercise/set_folder.h"
 #include "tools/report/png_export.h"
 
 namespace {
@@ -26,34 +28,41 @@ namespace fs = std::filesystem;
 
 // Exit codes, also listed by --help.
 constexpr int exitOk = 0;
-constexpr int exitUsage = 2;  // also: the range gives no N valid motors
+constexpr int exitUsage = 2;  // also: a folder of other MAT files, or the range gives no N valid motors
 constexpr int exitWrite = 5;
 
 struct Settings {
     exercise::Options options;
-    std::optional<std::uint64_t> seed;
+    std::optional<std::string> seed;
+    std::optional<std::string> date;
     std::string power = "0.75:110";
-    std::string out = ".";
+    std::string classe = "IE3";
+    std::optional<std::string> out;
     bool png = false;
     std::string format;  // empty: both answer files
+    bool italian = false;
+    bool force = false;
     bool summary = false;
 };
 
 const char* const helpFooter =
     "Draws COUNT true machines (rated power from the standard series, voltage\n"
-    "class and pole pairs as the market has them, a T equivalent circuit with\n"
-    "per-unit values typical of the size), works out what a test bench would\n"
-    "read (two no-load tests, the locked-rotor test at rated current, the stator\n"
-    "resistance measured cold, the nameplate), and keeps only motors whose\n"
-    "archive passes the program's twelve checks and model. Writes DIR/MAT01...\n"
-    "(load them by typing 01... in the program's load dialog), answers.csv and\n"
-    "answers.json; with --png the five screen pictures of each motor in DIR/01/...\n"
+    "class and pole pairs as the market has them, a T equivalent circuit with a\n"
+    "double-cage rotor fitted to the efficiency class and to a design N start),\n"
+    "works out what a test bench would read (two no-load tests, the locked-rotor\n"
+    "test at rated current, the stator resistance measured cold, the nameplate),\n"
+    "and keeps only motors whose archive passes the program's twelve checks and\n"
+    "model. Writes DIR/MAT01... (load them by typing 01... in the program's load\n"
+    "dialog), answers.csv and answers.json; with --png the five screen pictures of\n"
+    "each motor in DIR/01/... The folder also gets asincrono-exercise.list, the\n"
+    "files written: a later run into it removes those it does not write again.\n"
     "The same seed and date give the same files, byte for byte.\n"
     "\n"
     "Exit codes:\n"
     "  0  exercises written\n"
-    "  2  wrong command line, or the range cannot give COUNT valid motors\n"
-    "  5  a file cannot be written";
+    "  2  wrong command line, a folder holding MAT files this tool did not write\n"
+    "     (without --force), or the range cannot give COUNT valid motors\n"
+    "  5  a file or the standard output cannot be written";
 
 bool validDate(const std::string& date) {
     if (date.size() != 10 || date[2] != '/' || date[5] != '/') return false;
@@ -98,43 +107,95 @@ bool parsePower(const std::string& text, exercise::Options& options) {
     }
 }
 
+// A whole number 0 to 2^64 - 1 in decimal digits, nothing else.
+std::optional<std::uint64_t> parseSeed(const std::string& text) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+// Help and usage texts go to standard output through CLI11; a failed write
+// there is told like any other.
+bool standardOutputWritten(std::string& error) {
+    errno = 0;
+    std::cout.flush();
+    if (!std::cout.fail()) return true;
+    error = std::string("cannot write the standard output") + (errno ? std::string(": ") + std::strerror(errno) : "");
+    return false;
+}
+
+// Writes all of `text` to standard output; false with the cause in `error`.
+bool writeStandardOutput(const std::string& text, std::string& error) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            error = std::string("cannot write the standard output: ") + std::strerror(n < 0 ? errno : EIO);
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+int usage(const std::string& message) {
+    std::cerr << "asincrono-exercise: " << message << "\n";
+    return exitUsage;
+}
+
 std::optional<int> parseSettings(int argc, char** argv, Settings& s) {
     CLI::App app{"A class set of induction-motor exercises with the answers.", "asincrono-exercise"};
     app.add_option("--count", s.options.count, "number of motors, 1 to 9999 (default 30)")
         ->check(CLI::Range(1, 9999));
-    app.add_option("--seed", s.seed, "seed of the draws (default: from the clock, printed)");
-    app.add_option("--power", s.power, "range of rated powers MIN:MAX in kW (default 0.75:110)");
+    app.add_option("--seed", s.seed, "seed of the draws, 0 to 18446744073709551615 (default: from the clock, printed)");
+    app.add_option("--power", s.power, "range of rated powers MIN:MAX in kW, within 0.12 to 1000 (default 0.75:110)");
+    app.add_option("--classe", s.classe, "efficiency class of the motors: IE1, IE2 or IE3 (default IE3)")
+        ->check(CLI::IsMember({"IE1", "IE2", "IE3"}));
     app.add_option("--frequency", s.options.frequency, "50 or 60 Hz (default 50)")
         ->check(CLI::IsMember({50, 60}));
     app.add_option("--out", s.out, "folder of the files, made if missing (default: the current folder)");
     app.add_flag("--png", s.png, "also the five screen pictures of each motor, in DIR/NN/");
     app.add_option("--format", s.format, "write only answers.csv or only answers.json (default both)")
         ->check(CLI::IsMember({"csv", "json"}));
+    app.add_flag("--italian", s.italian,
+                 "answers.csv for a spreadsheet set to Italian: ';' between fields and a decimal comma");
+    app.add_flag("--force", s.force, "write into a folder that holds MAT files this tool did not write");
     app.add_option("--noise", s.options.noisePercent,
                    "instrument error, +- percent of reading (default 0.5, class 0.5)")
         ->check(CLI::Range(0.0, 5.0));
-    app.add_option("--date", s.options.date, "test date written in the archives, DD/MM/YYYY (default: today)");
+    app.add_option("--date", s.date, "test date written in the archives, DD/MM/YYYY (default: today)");
     app.add_flag("--summary", s.summary,
-                 "print the median and worst difference between circle diagram and exact circuit "
-                 "over the motors drawn, and write no files");
+                 "print the median and worst difference between circle diagram and exact circuit, and the "
+                 "catalogue figures of the machines, over the motors drawn; write no files");
     app.footer(helpFooter);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
         const int code = app.exit(error);
+        std::string failure;
+        if (!standardOutputWritten(failure)) {
+            std::cerr << "asincrono-exercise: " << failure << "\n";
+            return exitWrite;
+        }
         return code == 0 ? exitOk : exitUsage;
     }
-    if (!parsePower(s.power, s.options)) {
-        std::cerr << "asincrono-exercise: --power wants MIN:MAX in kW with 0 < MIN <= MAX, such as 0.75:110\n";
-        return exitUsage;
-    }
-    if (s.options.date.empty()) s.options.date = today();
-    if (!validDate(s.options.date)) {
-        std::cerr << "asincrono-exercise: --date wants DD/MM/YYYY, such as 23/12/2026\n";
-        return exitUsage;
-    }
+    if (!parsePower(s.power, s.options))
+        return usage("--power wants MIN:MAX in kW with 0 < MIN <= MAX, such as 0.75:110");
+    s.options.efficiencyClass = *exercise::efficiencyClassNamed(s.classe);
+    if (s.date && !validDate(*s.date)) return usage("--date wants DD/MM/YYYY, such as 23/12/2026");
+    s.options.date = s.date ? *s.date : today();
+    if (s.out && s.out->empty()) return usage("--out wants the name of a folder");
+    // Options that ask for something another option rules out.
+    if (s.summary && (s.out || s.png || !s.format.empty() || s.italian || s.force))
+        return usage("--summary writes no files: --out, --png, --format, --italian and --force do not go with it");
+    if (s.italian && s.format == "json") return usage("--italian sets out answers.csv, which --format json does not write");
     if (s.seed) {
-        s.options.seed = *s.seed;
+        const std::optional<std::uint64_t> seed = parseSeed(*s.seed);
+        if (!seed) return usage("--seed wants a whole number from 0 to 18446744073709551615");
+        s.options.seed = *seed;
     } else {
         s.options.seed = static_cast<std::uint64_t>(
             std::chrono::system_clock::now().time_since_epoch() / std::chrono::microseconds(1));
@@ -142,29 +203,14 @@ std::optional<int> parseSettings(int argc, char** argv, Settings& s) {
     return std::nullopt;
 }
 
-bool writeFile(const fs::path& path, const std::string& bytes, std::string& error) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-        error = "cannot write '" + path.string() + "'";
-        return false;
-    }
-    return true;
-}
-
-template <typename Writer>
-bool writeText(const fs::path& path, Writer writer, std::string& error) {
-    std::ostringstream text;
-    writer(text);
-    return writeFile(path, text.str(), error);
-}
-
 // The pictures take nearly all the time of a run (five screens drawn and
 // compressed a motor), and the drawing works on the one in-memory machine, so
 // they are made by child processes, each taking every
 // k-th motor. The files are the same whatever the number of processes.
-bool writePictures(const fs::path& dir, const std::vector<exercise::Exercise>& set, std::string& error) {
+// They go to `dir`, the run's private folder; messages name `shownDir`, the
+// folder they are meant for.
+bool writePictures(const fs::path& dir, const std::string& shownDir, const std::vector<exercise::Exercise>& set,
+                   std::string& error) {
     const unsigned processes =
         std::min<unsigned>(std::clamp(std::thread::hardware_concurrency(), 1u, 16u), static_cast<unsigned>(set.size()));
     std::cout.flush();
@@ -176,6 +222,8 @@ bool writePictures(const fs::path& dir, const std::vector<exercise::Exercise>& s
             for (std::size_t i = first; i < set.size(); i += processes) {
                 std::string failure;
                 if (!report::exportPictures(set[i].record, (dir / set[i].name).string(), failure)) {
+                    for (std::size_t at; (at = failure.find(dir.string())) != std::string::npos;)
+                        failure.replace(at, dir.string().size(), shownDir);
                     std::cerr << "asincrono-exercise: " << failure << "\n";
                     std::cerr.flush();
                     _exit(1);
@@ -198,26 +246,26 @@ bool writePictures(const fs::path& dir, const std::vector<exercise::Exercise>& s
     return done;
 }
 
-bool writeSet(const Settings& s, const std::vector<exercise::Exercise>& set, std::string& error) {
-    const fs::path dir = s.out;
-    std::error_code made;
-    fs::create_directories(dir, made);
-    if (made) {
-        error = "cannot make folder '" + dir.string() + "': " + made.message();
-        return false;
+// The set's files in memory: the archives and the answers.
+exercise::SetFiles setFiles(const Settings& s, const std::string& folder, const std::vector<exercise::Exercise>& set) {
+    exercise::SetFiles files;
+    for (const auto& e : set) files.files.push_back({"MAT" + e.name, e.archive});
+    if (s.format != "json") {
+        std::ostringstream csv;
+        const report::CsvStyle style = s.italian ? report::CsvStyle{';', true} : report::CsvStyle{};
+        exercise::writeAnswersCsv(csv, set, style);
+        files.files.push_back({"answers.csv", csv.str()});
     }
-    for (const auto& e : set) {
-        if (!writeFile(dir / ("MAT" + e.name), e.archive, error)) return false;
+    if (s.format != "csv") {
+        std::ostringstream json;
+        exercise::writeAnswersJson(json, set, s.options);
+        files.files.push_back({"answers.json", json.str()});
     }
-    if (s.png && !writePictures(dir, set, error)) return false;
-    if (s.format != "json" &&
-        !writeText(dir / "answers.csv", [&](std::ostream& o) { exercise::writeAnswersCsv(o, set); }, error))
-        return false;
-    if (s.format != "csv" &&
-        !writeText(dir / "answers.json",
-                   [&](std::ostream& o) { exercise::writeAnswersJson(o, set, s.options); }, error))
-        return false;
-    return true;
+    if (s.png)
+        files.extra = [&set, folder](const std::string& staging, std::string& error) {
+            return writePictures(staging, folder, set, error);
+        };
+    return files;
 }
 
 }  // namespace
@@ -233,14 +281,30 @@ int main(int argc, char** argv) {
         return exitUsage;
     }
     if (s.summary) {
-        exercise::writeSummary(std::cout, *set, s.options);
+        std::ostringstream summary;
+        exercise::writeSummary(summary, *set, s.options);
+        if (!writeStandardOutput(summary.str(), error)) {
+            std::cerr << "asincrono-exercise: " << error << "\n";
+            return exitWrite;
+        }
         return exitOk;
     }
-    if (!writeSet(s, *set, error)) {
+    const std::string folder = s.out.value_or(".");
+    const exercise::FolderResult written = exercise::writeSetFolder(folder, setFiles(s, folder, *set), s.force);
+    if (written.code != 0) {
+        std::cerr << "asincrono-exercise: " << written.message << "\n";
+        return written.code;
+    }
+    std::ostringstream done;
+    done << "asincrono-exercise: " << set->size() << (set->size() == 1 ? " motor" : " motors") << " in '" << folder
+         << "', seed " << s.options.seed;
+    if (!written.removed.empty())
+        done << "; " << written.removed.size() << (written.removed.size() == 1 ? " file" : " files")
+             << " of the earlier set removed";
+    done << "\n";
+    if (!writeStandardOutput(done.str(), error)) {
         std::cerr << "asincrono-exercise: " << error << "\n";
         return exitWrite;
     }
-    std::cout << "asincrono-exercise: " << set->size() << (set->size() == 1 ? " motor" : " motors") << " in '" << s.out << "', seed " << s.options.seed
-              << "\n";
     return exitOk;
 }

@@ -30,20 +30,44 @@ Complex magnetizingAdmittance(const TrueMachine& m) {
     return {std::isinf(m.rfe) ? 0 : 1 / m.rfe, std::isinf(m.xm) ? 0 : -1 / m.xm};
 }
 
-// Input impedance per phase and the share of the stator current that flows in
-// the rotor branch.
-struct Branches {
-    Complex inputImpedance;
-    Complex rotorShare;  // rotor current / stator current
-};
-Branches branches(const TrueMachine& m, Real slip, Real factor) {
+// Admittance of the rotor branch at `slip` (> 0): the inner cage r2/s + jx2
+// in parallel with the outer cage r2Outer/s.
+Complex rotorAdmittance(const TrueMachine& m, Real slip, Real factor) {
+    const Complex inner = inverse(Complex{m.r2 * factor / slip, m.x2});
+    if (std::isinf(m.r2Outer)) return inner;
+    return inner + Complex{slip / (m.r2Outer * factor), 0};
+}
+
+// The circuit fed at `lineVoltage` with the rotor branch of admittance y2
+// (nothing when the rotor is open, at slip 0).
+CircuitPoint solveWith(const TrueMachine& m, Real lineVoltage, Real slip, Real factor, const Complex* y2) {
     const Complex z1{m.r1 * factor, m.x1};
     const Complex ym = magnetizingAdmittance(m);
-    if (slip == 0) return {z1 + inverse(ym), {0, 0}};
-    const Complex z2{m.r2 * factor / slip, m.x2};
-    const Complex y2 = inverse(z2);
-    const Complex parallel = inverse(ym + y2);
-    return {z1 + parallel, y2 * parallel};
+    // The magnetizing branch and the rotor in parallel, then the stator.
+    const Complex parallel = inverse(y2 ? ym + *y2 : ym);
+    const Complex phaseVoltage{lineVoltage / sqrt3, 0};
+    const Complex statorCurrent = phaseVoltage / (z1 + parallel);
+    // The voltage across the magnetizing branch and the rotor.
+    const Complex airGapVoltage = statorCurrent * parallel;
+
+    CircuitPoint p;
+    p.slip = slip;
+    p.current = magnitude(statorCurrent);
+    // Active power V I cos(phi) per phase; the phase voltage is real.
+    p.inputPower = 3 * phaseVoltage.re * statorCurrent.re;
+    p.powerFactor = p.current == 0 ? 0 : statorCurrent.re / p.current;
+    p.statorCopperLosses = 3 * norm(statorCurrent) * (m.r1 * factor);
+    p.ironLosses = std::isinf(m.rfe) ? 0 : 3 * norm(airGapVoltage) / m.rfe;
+    // What the rotor branch takes: |E|^2 times the real part of its admittance.
+    p.airGapPower = y2 ? 3 * norm(airGapVoltage) * y2->re : 0;
+    const Real speedShare = 1 - slip;
+    p.mechLosses = m.mechLosses * speedShare * speedShare;
+    p.outputPower = p.airGapPower * speedShare - p.mechLosses;
+    const Real omega = synchronousOmega(m);
+    p.electromagneticTorque = p.airGapPower / omega;
+    p.shaftTorque = p.electromagneticTorque - m.mechLosses * speedShare / omega;
+    p.efficiency = p.inputPower > 0 && p.outputPower > 0 ? p.outputPower / p.inputPower : 0;
+    return p;
 }
 
 }  // namespace
@@ -56,26 +80,19 @@ Real synchronousOmega(const TrueMachine& m) { return 6.28318530718 * m.frequency
 
 CircuitPoint solveCircuit(const TrueMachine& m, Real lineVoltage, Real slip, Real windingTemp) {
     const Real factor = temperatureFactor(m, windingTemp);
-    const Branches b = branches(m, slip, factor);
-    const Complex phaseVoltage{lineVoltage / sqrt3, 0};
-    const Complex statorCurrent = phaseVoltage / b.inputImpedance;
-    const Complex rotorCurrent = statorCurrent * b.rotorShare;
+    if (slip == 0) return solveWith(m, lineVoltage, slip, factor, nullptr);
+    const Complex y2 = rotorAdmittance(m, slip, factor);
+    return solveWith(m, lineVoltage, slip, factor, &y2);
+}
 
-    CircuitPoint p;
-    p.slip = slip;
-    p.current = magnitude(statorCurrent);
-    // Active power V I cos(phi) per phase; the phase voltage is real.
-    p.inputPower = 3 * phaseVoltage.re * statorCurrent.re;
-    p.powerFactor = p.current == 0 ? 0 : statorCurrent.re / p.current;
-    p.airGapPower = slip == 0 ? 0 : 3 * norm(rotorCurrent) * (m.r2 * factor) / slip;
-    const Real speedShare = 1 - slip;
-    p.mechLosses = m.mechLosses * speedShare * speedShare;
-    p.outputPower = p.airGapPower * speedShare - p.mechLosses;
-    const Real omega = synchronousOmega(m);
-    p.electromagneticTorque = p.airGapPower / omega;
-    p.shaftTorque = p.electromagneticTorque - m.mechLosses * speedShare / omega;
-    p.efficiency = p.inputPower > 0 && p.outputPower > 0 ? p.outputPower / p.inputPower : 0;
-    return p;
+RotorImpedance rotorImpedance(const TrueMachine& m, Real slip, Real windingTemp) {
+    const Complex z2 = inverse(rotorAdmittance(m, slip, temperatureFactor(m, windingTemp)));
+    return {z2.re * slip, z2.im};
+}
+
+CircuitPoint solveLocked(const TrueMachine& m, Real lineVoltage, RotorImpedance rotor) {
+    const Complex y2 = inverse(Complex{rotor.resistance, rotor.reactance});
+    return solveWith(m, lineVoltage, 1, 1, &y2);
 }
 
 std::optional<Real> slipForOutput(const TrueMachine& m, Real outputPower, Real lineVoltage, Real windingTemp) {
@@ -108,7 +125,8 @@ Real lockedRotorVoltage(const TrueMachine& m, Real current, Real windingTemp) {
 CircuitPoint maximumTorquePoint(const TrueMachine& m) {
     auto torque = [&](Real s) { return solveCircuit(m, m.ratedVoltage, s, m.referenceTemp).shaftTorque; };
     // The best of a coarse walk in slip, then a golden-section search in the
-    // steps on either side of it (the torque has one maximum in slip).
+    // steps on either side of it. A double cage may give two humps; the walk
+    // finds the higher, and within a step the torque has one maximum.
     Real best = 1e-4;
     Real bestTorque = torque(best);
     for (Real s = best * 1.05; s <= 1; s *= 1.05) {
@@ -132,6 +150,19 @@ CircuitPoint maximumTorquePoint(const TrueMachine& m) {
         }
     }
     return solveCircuit(m, m.ratedVoltage, (low + high) / 2, m.referenceTemp);
+}
+
+CircuitPoint pullUpTorquePoint(const TrueMachine& m) {
+    const Real top = maximumTorquePoint(m).slip;
+    // The least of a walk from standstill down to the maximum in steps of 1 %
+    // of slip: a dip of a double cage is wide, and the answer is a figure for
+    // the README and the tests, not a reading.
+    CircuitPoint least = solveCircuit(m, m.ratedVoltage, 1, m.referenceTemp);
+    for (Real s = 0.99; s > top; s -= 0.01) {
+        const CircuitPoint p = solveCircuit(m, m.ratedVoltage, s, m.referenceTemp);
+        if (p.shaftTorque < least.shaftTorque) least = p;
+    }
+    return least;
 }
 
 }  // namespace exercise

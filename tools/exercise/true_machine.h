@@ -1,5 +1,6 @@
 // The true machine behind an exercise: a per-phase T equivalent circuit of the
-// equivalent star, solved exactly, and what a test bench would read from it.
+// equivalent star with a double-cage rotor, solved exactly, and what a test
+// bench would read from it.
 //
 // All arithmetic is additions, products, quotients and square roots of IEEE
 // doubles, so the same machine gives the same readings on every machine.
@@ -8,6 +9,7 @@
 //   std::optional<Real> s = slipForOutput(machine, machine.ratedPower);
 #pragma once
 
+#include <limits>
 #include <optional>
 
 #include "motor/motor_record.h"
@@ -21,12 +23,21 @@ struct TrueMachine {
     Real ratedVoltage = 0;  // V, line
     Real frequency = 0;     // Hz
     int polePairs = 1;
-    // Ohm per phase of the equivalent star; r1 and r2 at referenceTemp. rfe
-    // and xm may be infinite (no iron losses, no magnetizing current).
+    // Ohm per phase of the equivalent star, the rotor's referred to the
+    // stator; resistances at referenceTemp. rfe and xm may be infinite (no
+    // iron losses, no magnetizing current).
     Real r1 = 0;   // stator resistance
     Real x1 = 0;   // stator leakage reactance
-    Real r2 = 0;   // rotor resistance referred to the stator
-    Real x2 = 0;   // rotor leakage reactance referred to the stator
+    // The rotor is two cages in parallel, each R/s in series with its leakage
+    // reactance at supply frequency: the inner (running) cage r2 + jx2 and the
+    // outer (starting) cage, a resistance alone. At small slip the current
+    // takes the inner cage's low resistance; at standstill the inner cage's
+    // reactance pushes it into the outer one, so the rotor's resistance rises
+    // and its reactance falls with the rotor frequency. An infinite r2Outer
+    // leaves a single cage.
+    Real r2 = 0;   // inner cage resistance
+    Real x2 = 0;   // inner cage leakage reactance
+    Real r2Outer = std::numeric_limits<Real>::infinity();  // outer cage resistance
     Real xm = 0;   // magnetizing reactance
     Real rfe = 0;  // iron-loss resistance, in parallel with xm
     // Friction and windage at synchronous speed, W; they go with the square of
@@ -43,6 +54,8 @@ struct CircuitPoint {
     Real powerFactor = 0;      // of the line current
     Real inputPower = 0;       // W, all three phases
     Real airGapPower = 0;      // W
+    Real ironLosses = 0;       // W, in rfe
+    Real statorCopperLosses = 0;  // W
     Real mechLosses = 0;       // W at this speed
     Real outputPower = 0;      // W at the shaft: air-gap power (1 - slip) less mechLosses
     Real electromagneticTorque = 0;  // N m, air-gap power over synchronous speed
@@ -60,6 +73,18 @@ Real synchronousOmega(const TrueMachine& m);
 // slip 0 leaves the rotor branch open; slip 1 is the locked rotor.
 CircuitPoint solveCircuit(const TrueMachine& m, Real lineVoltage, Real slip, Real windingTemp);
 
+// The rotor branch as one impedance R/s + jX at `slip` (> 0), ohm: what the
+// stator sees of both cages together, resistances at `windingTemp`.
+struct RotorImpedance {
+    Real resistance = 0;  // R, the slip taken out
+    Real reactance = 0;
+};
+RotorImpedance rotorImpedance(const TrueMachine& m, Real slip, Real windingTemp);
+
+// The locked rotor (slip 1) with the rotor branch replaced by `rotor`, at
+// reference temperature: for fitting a rotor to a wanted start.
+CircuitPoint solveLocked(const TrueMachine& m, Real lineVoltage, RotorImpedance rotor);
+
 // The smallest slip in (0, 1] at which the shaft delivers `outputPower`
 // (0: the no-load running point, where the air-gap power just covers the
 // mechanical losses), or nothing when the machine cannot deliver it.
@@ -73,5 +98,9 @@ Real lockedRotorVoltage(const TrueMachine& m, Real current, Real windingTemp);
 
 // The point of largest shaft torque at rated voltage and reference temperature.
 CircuitPoint maximumTorquePoint(const TrueMachine& m);
+
+// The smallest shaft torque between standstill and the point of largest
+// torque (the pull-up torque), at rated voltage and reference temperature.
+CircuitPoint pullUpTorquePoint(const TrueMachine& m);
 
 }  // namespace exercise

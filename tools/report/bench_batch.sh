@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# One report over many archives against one run of a report tool per archive,
-# side by side in the same hyperfine run.
+# One report over many archives, as a whole process, side by side in the same
+# hyperfine run with the same run of an earlier tool and with one run of a
+# report tool per archive.
 # Usage: bash tools/report/bench_batch.sh NEW_TOOL [OLD_TOOL] [COUNT]
 #   NEW_TOOL  the asincrono-report to measure (build/tools/asincrono-report)
-#   OLD_TOOL  the tool to run once per archive (default NEW_TOOL)
+#   OLD_TOOL  an earlier tool: its run over all archives is measured beside
+#             NEW_TOOL's, and it is the tool run once per archive (default
+#             NEW_TOOL)
 #   COUNT     how many archives (default 1000)
+# RUNS=N sets hyperfine's runs (default 5); SINGLES=0 leaves out the runs of
+# one archive each (a few seconds each).
 # The archives are the sample archive with every measured input moved by up
 # to 3 % (a fixed seed; the locked-rotor test kept at rated current), so a few
 # of them fail a rule, as in a class set.
@@ -33,8 +38,11 @@ refused=0
 for f in MAT*; do "$new" "$f" >/dev/null 2>&1 || refused=$((refused + 1)); done
 echo "$count archives, $refused of them refused"
 for format in csv json text; do
-    hyperfine --warmup 1 --runs ${RUNS:-5} -i \
-        -n "one run over $count archives, $format" "'$new' MAT* --format $format >/dev/null 2>&1" \
-        -n "$count runs of one archive each, $format" "for f in MAT*; do '$old' \"\$f\" --format $format; done >/dev/null 2>&1"
+    commands=(-n "one run over $count archives, $format" "'$new' MAT* --format $format >/dev/null 2>&1")
+    [ "$old" != "$new" ] &&
+        commands+=(-n "one run over $count archives, $format, $old" "'$old' MAT* --format $format >/dev/null 2>&1")
+    [ "${SINGLES:-1}" != 0 ] &&
+        commands+=(-n "$count runs of one archive each, $format" "for f in MAT*; do '$old' \"\$f\" --format $format; done >/dev/null 2>&1")
+    hyperfine --warmup 1 --runs "${RUNS:-5}" -i "${commands[@]}"
 done
 /usr/bin/time -v "$new" MAT* --format json 2>&1 >/dev/null | grep -E "Maximum resident|Elapsed"

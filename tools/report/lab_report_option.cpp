@@ -8,6 +8,7 @@
 
 #include "document/lab_report_pdf.h"
 #include "document/layout.h"
+#include "gfx/cp437.h"
 #include "report_data.h"
 
 namespace report {
@@ -58,16 +59,19 @@ std::optional<std::string> labReportUsageError(const LabReportOptions& options, 
     return std::nullopt;
 }
 
-int writeLabReport(const LabReportOptions& options, const motor::MotorRecord& r, const std::string& archivePath) {
+int writeLabReport(std::ostream& out, const LabReportOptions& options, const motor::MotorRecord& r,
+                   const std::string& archivePath) {
     document::Heading heading = options.heading;
-    heading.archive = archivePath.empty() ? "motore di esempio" : std::filesystem::path(archivePath).filename().string();
+    // The archive's name is code page 437 bytes, as the program saves it.
+    heading.archive = archivePath.empty() ? "motore di esempio"
+                                          : platform::cp437ToUtf8(std::filesystem::path(archivePath).filename().string());
     std::vector<std::string> written;
     const document::WriteResult result =
         endsWith(options.path, ".svg") ? document::writeLabReportSvg(r, heading, options.path, &written)
                                        : document::writeLabReportPdf(r, heading, options.path);
     if (result && written.empty()) written.push_back(options.path);
-    for (const std::string& path : written) std::cout << path << "\n";
-    std::cout.flush();
+    for (const std::string& path : written) out << path << "\n";
+    out.flush();
     if (!result) {
         std::cerr << "asincrono-report: " << result.error << "\n";
         return exitUnreadable;

@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "document/lab_report.h"
@@ -25,8 +26,9 @@ std::optional<std::string> labReportUsageError(const LabReportOptions& options, 
 
 // Writes the lab report of `r` (checked data) for the archive at
 // `archivePath` (empty for the sample motor) and prints each file written,
-// one a line. Returns the exit code: 0, or 5 with the reason on standard
-// error when nothing or not every page could be written.
-int writeLabReport(const LabReportOptions& options, const motor::MotorRecord& r, const std::string& archivePath);
+// one a line, to `out`. Returns the exit code: 0, or 5 with the reason on
+// standard error when nothing or not every page could be written.
+int writeLabReport(std::ostream& out, const LabReportOptions& options, const motor::MotorRecord& r,
+                   const std::string& archivePath);
 
 }  // namespace report

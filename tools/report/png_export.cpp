@@ -8,6 +8,8 @@
 // then the screen draws the motor in the work area with the keys it needs
 // already queued, and the picture is what the canvas holds where the screen
 // waits for its next key.
+#include <signal.h>
+
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -20,6 +22,7 @@
 #include "png_export.h"
 
 #include "backends/memory/memory_backend.h"
+#include "files/replace_file.h"
 #include "gfx/canvas.h"
 #include "gfx/graphics.h"
 #include "gfx/png_writer.h"
@@ -118,35 +121,53 @@ bool drawPicture(const Picture& picture, const motor::MotorRecord& r, platform::
     return false;
 }
 
-// Writes each canvas as its picture's file, the files compressed side by
-// side, adding the paths written to `written`. False with the first file
-// that could not be written.
+// Encodes the picture and puts it at `path`; why it could not, or nothing.
+std::string writePicture(const std::string& path, const std::uint8_t* pixels, int width, int height) {
+    const std::string png = platform::encodeIndexedPng(pixels, width, height);
+    if (png.empty()) return "cannot encode " + path;
+    const files::ReplaceResult result = files::replaceFile(path, png);
+    if (!result) return "cannot write " + path + ": " + std::strerror(result.error);
+    return "";
+}
+
+// Writes each canvas as its picture's file, compressed and written side by
+// side, adding the paths written to `written`. Each file is put in place
+// through a temporary and a rename, so a link planted under a picture's name
+// is replaced rather than written through, and a picture that cannot be
+// written leaves the earlier one as it was. False with the first failure.
 bool writePictures(const std::vector<platform::Canvas>& canvases, const std::string& dir,
                    const PictureOptions& options, std::string& error, std::vector<std::string>* written) {
     std::vector<std::string> paths;
     for (std::size_t i = 0; i < canvases.size(); ++i)
         paths.push_back((std::filesystem::path(dir) / pictures[i].file).string());
-    std::vector<std::future<bool>> done;
+    std::vector<std::future<std::string>> done;
+    // replaceFile ignores SIGXFSZ while it writes, then puts back what it
+    // found; with several writes at once one could put it back under another,
+    // so it stays ignored until all are done.
+    struct sigaction ignore {};
+    struct sigaction previous {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    const bool restore = ::sigaction(SIGXFSZ, &ignore, &previous) == 0;
     for (std::size_t i = 0; i < canvases.size(); ++i) {
         done.push_back(std::async(std::launch::async, [&canvas = canvases[i], &path = paths[i], &options] {
             // The whole screen at scale 1 is the canvas itself.
             if (options.scale == 1 && !options.cropWork)
-                return platform::writeIndexedPng(path, canvas.pixels().data(), platform::screenWidth,
-                                                 platform::screenHeight);
+                return writePicture(path, canvas.pixels().data(), platform::screenWidth, platform::screenHeight);
             int width = 0;
             int height = 0;
             const std::vector<std::uint8_t> pixels = framePixels(canvas.pixels().data(), options, width, height);
-            return platform::writeIndexedPng(path, pixels.data(), width, height);
+            return writePicture(path, pixels.data(), width, height);
         }));
     }
-    bool allWritten = true;
+    for (auto& d : done) d.wait();
+    if (restore) ::sigaction(SIGXFSZ, &previous, nullptr);
     for (std::size_t i = 0; i < done.size(); ++i) {
-        const bool ok = done[i].get();
-        if (!ok && allWritten) error = "cannot write " + paths[i];
-        allWritten = allWritten && ok;
-        if (ok && written) written->push_back(paths[i]);
+        const std::string failure = done[i].get();
+        if (failure.empty() && written) written->push_back(paths[i]);
+        if (!failure.empty() && error.empty()) error = failure;
     }
-    return allWritten;
+    return error.empty();
 }
 
 }  // namespace

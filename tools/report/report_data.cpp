@@ -26,7 +26,7 @@ int prepareMotor(MotorRecord& r) {
 
 std::string sourceName(bool sample, const std::string& archivePath) {
     if (sample) return "sample";
-    return archivePath == "sample" ? "./sample" : archivePath;
+    return platform::cp437ToUtf8(archivePath == "sample" ? "./sample" : archivePath);
 }
 
 Rejection rejectionFor(const std::string& source, int code) {
@@ -38,6 +38,12 @@ Rejection rejectionFor(const std::string& source, int code) {
     Rejection rejection{source, code, {trimmed(warning.first)}};
     if (*warning.second) rejection.lines.push_back(trimmed(warning.second));
     return rejection;
+}
+
+std::string warningText(const Rejection& rejection) {
+    std::string text;
+    for (const auto& line : rejection.lines) text += (text.empty() ? "" : " ") + line;
+    return text;
 }
 
 Report buildReport(const MotorRecord& r, const std::string& source) {

@@ -80,7 +80,10 @@ struct Report {
 
 // What a report calls its motor: "sample" for the built-in sample motor, else
 // the archive's path as given, with an archive named plainly "sample" called
-// "./sample" so that no file passes for the sample motor.
+// "./sample" so that no file passes for the sample motor. A path is code page
+// 437 bytes, as the program names its archives (MATPROVA\x8A for "PROVAè"):
+// it is shown as the UTF-8 of those bytes, so that every output holds valid
+// UTF-8 and no two names look alike.
 std::string sourceName(bool sample, const std::string& archivePath);
 
 // Precondition: prepareMotor(r) returned 0; `source` comes from sourceName().
@@ -95,6 +98,9 @@ struct Rejection {
     std::vector<std::string> lines;
 };
 Rejection rejectionFor(const std::string& source, int code);
+
+// The warning's lines joined by a blank, as one line.
+std::string warningText(const Rejection& rejection);
 
 // The shortest text that reads back as exactly `value` ("9200", "0.16293...").
 std::string fullPrecision(Real value);

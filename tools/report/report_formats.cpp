@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include <nlohmann/json.hpp>
-
+#include "json_writer.h"
 #include "motor/number_text.h"
 #include "motor/result_rows.h"
 
@@ -56,62 +55,87 @@ std::string numberText(std::string text, const CsvStyle& style) {
 const std::vector<std::string> csvHeader = {"section", "entry", "name", "label", "value",
                                             "text", "percentage", "percentageText"};
 
-using Json = nlohmann::ordered_json;
-
-Json reportJson(const Report& report) {
-    Json root;
-    root["source"] = report.source;
-    root["title"] = report.title;
-    Json nameplate = Json::object();
+void reportJson(JsonWriter& json, const Report& report) {
+    json.beginObject();
+    json.key("source").string(report.source);
+    json.key("title").string(report.title);
+    json.key("nameplate").beginObject();
     for (const auto& row : report.nameplate) {
-        Json item;
-        item["label"] = row.label;
-        if (row.isNumber) item["value"] = row.value;
-        item["text"] = row.text;
-        nameplate[row.name] = item;
+        json.key(row.name).beginObject();
+        json.key("label").string(row.label);
+        if (row.isNumber) json.key("value").number(row.value);
+        json.key("text").string(row.text);
+        json.endObject();
     }
-    root["nameplate"] = nameplate;
-    Json results = Json::object();
+    json.endObject();
+    json.key("results").beginObject();
     for (const auto& row : report.results) {
-        Json item;
-        item["label"] = row.label;
-        item["value"] = row.value;
-        item["text"] = row.text;
+        json.key(row.name).beginObject();
+        json.key("label").string(row.label);
+        json.key("value").number(row.value);
+        json.key("text").string(row.text);
         if (row.hasPercentage) {
-            item["percentage"] = row.percentage;
-            item["percentageText"] = row.percentageText;
+            json.key("percentage").number(row.percentage);
+            json.key("percentageText").string(row.percentageText);
         }
-        results[row.name] = item;
+        json.endObject();
     }
-    root["results"] = results;
-    Json inputs = Json::object();
-    for (const auto& q : report.inputs) inputs[q.name] = {{"value", q.value}, {"text", q.text}};
-    root["inputs"] = inputs;
-    Json quantities = Json::object();
-    for (const auto& q : report.quantities) quantities[q.name] = q.value;
-    root["quantities"] = quantities;
-    Json circle = Json::array();
-    for (const auto& p : report.circlePoints) circle.push_back({{"x", p.x}, {"y", p.y}});
-    root["circlePoints"] = circle;
-    Json points = Json::array();
+    json.endObject();
+    json.key("inputs").beginObject();
+    for (const auto& q : report.inputs) {
+        json.key(q.name).beginObject();
+        json.key("value").number(q.value);
+        json.key("text").string(q.text);
+        json.endObject();
+    }
+    json.endObject();
+    json.key("quantities").beginObject();
+    for (const auto& q : report.quantities) json.key(q.name).number(q.value);
+    json.endObject();
+    json.key("circlePoints").beginArray();
+    for (const auto& p : report.circlePoints) {
+        json.beginObject();
+        json.key("x").number(p.x);
+        json.key("y").number(p.y);
+        json.endObject();
+    }
+    json.endArray();
+    json.key("points").beginArray();
     for (const auto& row : report.points) {
-        Json item;
-        item["entry"] = row.entry;
-        for (const auto& f : pointFields) item[f.name] = row.point.*f.field;
-        points.push_back(item);
+        json.beginObject();
+        json.key("entry").integer(row.entry);
+        for (const auto& f : pointFields) json.key(f.name).number(row.point.*f.field);
+        json.endObject();
     }
-    root["points"] = points;
-    return root;
+    json.endArray();
+    json.endObject();
 }
 
-Json rejectionJson(const Rejection& rejection) {
-    return {{"source", rejection.source}, {"warningCode", rejection.code}, {"warning", rejection.lines}};
+void rejectionJson(JsonWriter& json, const Rejection& rejection) {
+    json.beginObject();
+    json.key("source").string(rejection.source);
+    json.key("warningCode").integer(rejection.code);
+    json.key("warning").beginArray();
+    for (const auto& line : rejection.lines) json.string(line);
+    json.endArray();
+    json.endObject();
 }
 
-std::string joinedLines(const Rejection& rejection) {
+void unreadableJson(JsonWriter& json, const std::string& source, const std::string& error) {
+    json.beginObject();
+    json.key("source").string(source);
+    json.key("error").string(error);
+    json.endObject();
+}
+
+// One JSON document on its own, and a line break after it.
+template <typename Item>
+void writeDocument(std::ostream& out, const Item& item, void (*write)(JsonWriter&, const Item&)) {
     std::string text;
-    for (const auto& line : rejection.lines) text += (text.empty() ? "" : " ") + line;
-    return text;
+    JsonWriter json(text);
+    write(json, item);
+    text += '\n';
+    out << text;
 }
 
 }  // namespace
@@ -190,53 +214,61 @@ void writeCsv(std::ostream& out, const Report& report, const CsvStyle& style) {
 
 void writeCsv(std::ostream& out, const Rejection& rejection, const CsvStyle& style) {
     csvRow(out, style, csvHeader);
-    csvRow(out, style, {"warning", "", "code", "", std::to_string(rejection.code), joinedLines(rejection), "", ""});
+    csvRow(out, style, {"warning", "", "code", "", std::to_string(rejection.code), warningText(rejection), "", ""});
 }
 
 BatchCsv::BatchCsv(std::ostream& out, const CsvStyle& style) : out_(out), style_(style) {
     std::vector<std::string> header = {"archive", "exitCode", "warningCode"};
     for (const auto& result : motor::resultRows) header.emplace_back(result.name);
+    header.emplace_back("reason");
     csvRow(out_, style_, header);
 }
 
-void BatchCsv::row(const std::string& source, int exitCode, const std::string& warningCode, const Report* report) {
+void BatchCsv::row(const std::string& source, int exitCode, const std::string& warningCode, const MotorRecord* r,
+                   const std::string& reason) {
     std::vector<std::string> fields = {source, std::to_string(exitCode), warningCode};
-    if (report) {
-        for (const auto& r : report->results) fields.push_back(csvNumber(r.value, style_));
-    } else {
-        fields.resize(fields.size() + motor::resultRows.size());
-    }
+    for (const auto& result : motor::resultRows) fields.push_back(r ? csvNumber(r->*result.value, style_) : "");
+    fields.push_back(reason);
     csvRow(out_, style_, fields);
 }
 
-void BatchCsv::add(const Report& report) { row(report.source, exitOk, "", &report); }
+void BatchCsv::add(const std::string& source, const MotorRecord& r) { row(source, exitOk, "", &r, ""); }
 void BatchCsv::add(const Rejection& rejection) {
-    row(rejection.source, exitInconsistent, std::to_string(rejection.code), nullptr);
+    row(rejection.source, exitInconsistent, std::to_string(rejection.code), nullptr, warningText(rejection));
 }
-void BatchCsv::addUnreadable(const std::string& source) { row(source, exitUnreadable, "", nullptr); }
-
-void writeJson(std::ostream& out, const Report& report) { out << reportJson(report).dump(2) << "\n"; }
-
-void writeJson(std::ostream& out, const Rejection& rejection) { out << rejectionJson(rejection).dump(2) << "\n"; }
-
-// Each item is dumped as the array's whole dump would indent it: one level in.
-void BatchJson::item(const std::string& dumped) {
-    std::string indented = first_ ? "[\n  " : ",\n  ";
-    first_ = false;
-    indented.reserve(indented.size() + dumped.size() + dumped.size() / 4);
-    std::size_t start = 0;
-    for (std::size_t end; (end = dumped.find('\n', start)) != std::string::npos; start = end + 1) {
-        indented.append(dumped, start, end + 1 - start).append("  ");
-    }
-    indented.append(dumped, start);
-    out_ << indented;
+void BatchCsv::addUnreadable(const std::string& source, const std::string& error) {
+    row(source, exitUnreadable, "", nullptr, error);
 }
 
-void BatchJson::add(const Report& report) { item(reportJson(report).dump(2)); }
-void BatchJson::add(const Rejection& rejection) { item(rejectionJson(rejection).dump(2)); }
+void writeJson(std::ostream& out, const Report& report) { writeDocument(out, report, reportJson); }
+
+void writeJson(std::ostream& out, const Rejection& rejection) { writeDocument(out, rejection, rejectionJson); }
+
+// The array is written by one writer, so each item is indented one level in,
+// as the whole array's dump would have it; what an item added goes out at once.
+BatchJson::BatchJson(std::ostream& out) : out_(out), json_(text_) { json_.beginArray(); }
+
+void BatchJson::flush() {
+    out_ << text_;
+    text_.clear();
+}
+
+void BatchJson::add(const Report& report) {
+    reportJson(json_, report);
+    flush();
+}
+void BatchJson::add(const Rejection& rejection) {
+    rejectionJson(json_, rejection);
+    flush();
+}
 void BatchJson::addUnreadable(const std::string& source, const std::string& error) {
-    item(Json{{"source", source}, {"error", error}}.dump(2));
+    unreadableJson(json_, source, error);
+    flush();
 }
-void BatchJson::finish() { out_ << (first_ ? "[]\n" : "\n]\n"); }
+void BatchJson::finish() {
+    json_.endArray();
+    text_ += '\n';
+    flush();
+}
 
 }  // namespace report

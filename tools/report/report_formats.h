@@ -2,7 +2,9 @@
 #pragma once
 
 #include <ostream>
+#include <string>
 
+#include "json_writer.h"
 #include "report_data.h"
 
 namespace report {
@@ -32,17 +34,20 @@ void writeCsv(std::ostream& out, const Report& report, const CsvStyle& style = {
 void writeCsv(std::ostream& out, const Rejection& rejection, const CsvStyle& style = {});
 
 // One table for many archives, a row each: archive, exitCode (0, 4 or 5 as
-// the tool's exit codes), warningCode (when the data fail a rule) and the
-// nineteen results by field name (empty unless the report was made).
+// the tool's exit codes), warningCode (when the data fail a rule), the
+// nineteen results by field name (empty unless the model was computed) and
+// the reason of a failure (the warning's lines joined by a blank, or why the
+// archive could not be read). Only what the row prints is asked of a motor.
 class BatchCsv {
 public:
     BatchCsv(std::ostream& out, const CsvStyle& style);  // writes the header
-    void add(const Report& report);
+    void add(const std::string& source, const MotorRecord& r);  // prepareMotor(r) returned 0
     void add(const Rejection& rejection);
-    void addUnreadable(const std::string& source);
+    void addUnreadable(const std::string& source, const std::string& error);
 
 private:
-    void row(const std::string& source, int exitCode, const std::string& warningCode, const Report* report);
+    void row(const std::string& source, int exitCode, const std::string& warningCode, const MotorRecord* r,
+             const std::string& reason);
     std::ostream& out_;
     CsvStyle style_;
 };
@@ -50,7 +55,8 @@ private:
 // One object: source, title, nameplate, results, inputs (value and text),
 // quantities (keys are the record's field names), circlePoints and points
 // (keys entry, current, powerFactor, slip, speed, torque, outputPower,
-// inputPower, efficiency).
+// inputPower, efficiency). Numbers are their shortest texts that read back
+// as the same double (9200, 6.80000000000291); NaN and infinities are null.
 void writeJson(std::ostream& out, const Report& report);
 
 // One object for a motor whose data fail a rule: source, warningCode and
@@ -62,16 +68,19 @@ void writeJson(std::ostream& out, const Rejection& rejection);
 // or {source, error} for an archive that could not be read.
 class BatchJson {
 public:
-    explicit BatchJson(std::ostream& out) : out_(out) {}
+    explicit BatchJson(std::ostream& out);
+    BatchJson(const BatchJson&) = delete;
+    BatchJson& operator=(const BatchJson&) = delete;
     void add(const Report& report);
     void add(const Rejection& rejection);
     void addUnreadable(const std::string& source, const std::string& error);
     void finish();  // closes the array; call once, after the last item
 
 private:
-    void item(const std::string& dumped);
+    void flush();
     std::ostream& out_;
-    bool first_ = true;
+    std::string text_;
+    JsonWriter json_;
 };
 
 // A CSV field: quoted when it holds the separator, a quote, a line break or a

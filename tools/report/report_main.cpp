@@ -1,13 +1,18 @@
 // asincrono-report: checks a motor data set and prints what the program would
 // show for it, for teachers who go through many lab archives.
 #include <CLI/CLI.hpp>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +22,7 @@
 #include "report_data.h"
 #include "png_export.h"
 #include "report_formats.h"
+#include "tools/common/checked_output.h"
 
 namespace {
 
@@ -32,7 +38,8 @@ struct Options {
     std::string csvSeparator = ",";
     bool decimalComma = false;
     bool italian = false;
-    std::string pngDir;  // when set: pictures of the screens instead of the text report
+    bool png = false;    // pictures of the screens into pngDir instead of a report
+    std::string pngDir;
     int pngScale = 1;
     std::string pngCrop = "screen";
     report::LabReportOptions labReport;
@@ -53,18 +60,22 @@ const char* const helpFooter =
     "Data that fail a rule give, in csv, a row of section warning with the code\n"
     "and, in json, an object with warningCode and the warning's lines.\n"
     "\n"
-    "Several archives: text gives one report after the other; csv one table\n"
-    "with a row per archive (archive,exitCode,warningCode and the nineteen\n"
-    "results); json an array with one item per archive. An archive that fails\n"
-    "does not stop the others; the exit code is the worst one met.\n"
+    "Several archives: text gives one report after the other, and a line that\n"
+    "says why for an archive without one; csv one table with a row per archive\n"
+    "(archive,exitCode,warningCode, the nineteen results and the reason of a\n"
+    "failure); json an array with one item per archive. An archive that fails\n"
+    "does not stop the others; the exit code is the worst one met. Archive\n"
+    "names and texts are code page 437 bytes, printed as UTF-8; only regular\n"
+    "files are read.\n"
     "\n"
     "Exit codes:\n"
     "  0  report printed\n"
     "  2  wrong command line\n"
     "  4  the data fail a consistency rule, or the model cannot be computed\n"
     "     from them (code 13); the warning's two lines go to standard error\n"
-    "  5  the archive cannot be opened or read, or is shorter than 2,560 bytes,\n"
-    "     or (with --png) a picture cannot be written";
+    "  5  the archive cannot be opened or read, is not a regular file or is\n"
+    "     shorter than 2,560 bytes; (with --png) a picture cannot be written;\n"
+    "     or standard output cannot be written (a full disk)";
 
 // Parses the command line; returns an exit code when the program should stop
 // at once (help shown or a usage error), nothing when it should go on.
@@ -105,7 +116,16 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
         std::cerr << "asincrono-report: give an ARCHIVE or --sample (see --help)\n";
         return exitUsage;
     }
-    if (!options.pngDir.empty() && options.archivePaths.size() > 1) {
+    if (std::find(options.archivePaths.begin(), options.archivePaths.end(), "") != options.archivePaths.end()) {
+        std::cerr << "asincrono-report: an ARCHIVE name is empty\n";
+        return exitUsage;
+    }
+    options.png = pngOption->count() > 0;
+    if (options.png && options.pngDir.empty()) {
+        std::cerr << "asincrono-report: --png needs a folder name\n";
+        return exitUsage;
+    }
+    if (options.png && options.archivePaths.size() > 1) {
         std::cerr << "asincrono-report: --png draws one motor; give one ARCHIVE or --sample\n";
         return exitUsage;
     }
@@ -120,24 +140,68 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
     return std::nullopt;
 }
 
-// Fills the record from the archive; on failure returns why, naming the file.
-std::optional<std::string> loadArchive(const std::string& path, motor::MotorRecord& r) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return "cannot open archive '" + path + "': " + std::strerror(errno);
-    archive::ReadResult result = archive::readArchive(in, r);
-    if (in.bad()) return "cannot read archive '" + path + "'";
+// What a file that is not a regular one is, for the message refusing it.
+const char* fileKind(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a regular file";
+}
+
+// Reads up to `size` bytes; the count read, or -1 with errno set.
+ssize_t readUpTo(int fd, char* bytes, std::size_t size) {
+    std::size_t total = 0;
+    while (total < size) {
+        const ssize_t got = ::read(fd, bytes + total, size - total);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return -1;
+        if (got == 0) break;
+        total += static_cast<std::size_t>(got);
+    }
+    return static_cast<ssize_t>(total);
+}
+
+// Fills the record from the archive at `path` (`shown` is its name as
+// printed); on failure returns why, naming the file. Only a regular file is
+// read: it is opened without waiting, since opening a FIFO would wait for a
+// writer, and anything else is refused at once.
+std::optional<std::string> loadArchive(const std::string& path, const std::string& shown, motor::MotorRecord& r) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return "cannot open archive '" + shown + "': " + std::strerror(errno);
+    struct stat info {};
+    std::array<char, archive::archiveSize> bytes{};
+    ssize_t size = -1;
+    std::optional<std::string> error;
+    if (::fstat(fd, &info) != 0) {
+        error = "cannot read archive '" + shown + "': " + std::strerror(errno);
+    } else if (!S_ISREG(info.st_mode)) {
+        error = "'" + shown + "' is not an archive: " + fileKind(info.st_mode) + ", not a regular file";
+    } else if ((size = readUpTo(fd, bytes.data(), bytes.size())) < 0) {
+        error = "cannot read archive '" + shown + "': " + std::strerror(errno);
+    }
+    ::close(fd);
+    if (error) return error;
+    std::istringstream in(std::string(bytes.data(), static_cast<std::size_t>(size)));
+    const archive::ReadResult result = archive::readArchive(in, r);
     if (!result.complete()) {
-        return "archive '" + path + "' is too short: " + std::to_string(result.completeBlocks) + " of " +
+        return "archive '" + shown + "' is too short: " + std::to_string(result.completeBlocks) + " of " +
                std::to_string(archive::blockCount) + " blocks complete (an archive has " +
                std::to_string(archive::archiveSize) + " bytes)";
     }
     return std::nullopt;
 }
 
+// Which motor was refused, and by which rule: "'MAT01': data rejected, code 12".
+std::string refusal(const report::Rejection& rejection, bool sample) {
+    return (sample ? "sample motor" : "'" + rejection.source + "'") + ": data rejected, code " +
+           std::to_string(rejection.code);
+}
+
 // The warning the data-entry screen would blink, without its padding.
 void printWarning(const report::Rejection& rejection, bool sample) {
-    std::cerr << "asincrono-report: " << (sample ? "sample motor" : "'" + rejection.source + "'")
-              << ": data rejected, code " << rejection.code << "\n";
+    std::cerr << "asincrono-report: " << refusal(rejection, sample) << "\n";
     for (const auto& line : rejection.lines) std::cerr << line << "\n";
 }
 
@@ -152,35 +216,35 @@ struct Motor {
 };
 
 // Loads and prepares one motor; the reason of a failure goes to standard
-// error at once, as a single report has always done.
-Motor prepare(bool sample, const std::string& path) {
+// error at once (after what `out` holds), as a single report has always done.
+Motor prepare(std::ostream& out, bool sample, const std::string& path) {
     Motor m;
     m.source = report::sourceName(sample, path);
     if (sample) {
         motor::initSampleMotor(m.record);
-    } else if (auto error = loadArchive(path, m.record)) {
+    } else if (auto error = loadArchive(path, m.source, m.record)) {
         m.exitCode = exitUnreadable;
         m.error = *error;
-        std::cout.flush();
+        out.flush();
         std::cerr << "asincrono-report: " << m.error << "\n";
         return m;
     }
     if (int code = report::prepareMotor(m.record); code != 0) {
         m.exitCode = exitInconsistent;
         m.rejection = report::rejectionFor(m.source, code);
-        std::cout.flush();
+        out.flush();
         printWarning(*m.rejection, sample);
     }
     return m;
 }
 
-int writePictures(const Options& options, const Motor& m) {
+int writePictures(std::ostream& out, const Options& options, const Motor& m) {
     report::PictureOptions pictureOptions{options.pngScale, options.pngCrop == "work"};
     std::vector<std::string> written;
     std::string error;
     bool done = report::exportPictures(m.record, options.pngDir, error, pictureOptions, &written);
-    for (const auto& path : written) std::cout << path << "\n";
-    std::cout.flush();
+    for (const auto& path : written) out << path << "\n";
+    out.flush();
     if (!done) {
         std::cerr << "asincrono-report: " << error << "\n";
         return exitUnreadable;
@@ -190,49 +254,57 @@ int writePictures(const Options& options, const Motor& m) {
 
 // One motor in the chosen format: exactly the single report of earlier
 // versions, with rejections now written in csv and json as well.
-void writeSingle(const Options& options, const report::CsvStyle& style, const Motor& m) {
+void writeSingle(std::ostream& out, const Options& options, const report::CsvStyle& style, const Motor& m) {
     if (m.exitCode == exitUnreadable) return;
     if (m.rejection) {
-        if (options.format == "csv") report::writeCsv(std::cout, *m.rejection, style);
-        if (options.format == "json") report::writeJson(std::cout, *m.rejection);
+        if (options.format == "csv") report::writeCsv(out, *m.rejection, style);
+        if (options.format == "json") report::writeJson(out, *m.rejection);
         return;
     }
     const report::Report report = report::buildReport(m.record, m.source);
     if (options.format == "csv") {
-        report::writeCsv(std::cout, report, style);
+        report::writeCsv(out, report, style);
     } else if (options.format == "json") {
-        report::writeJson(std::cout, report);
+        report::writeJson(out, report);
     } else {
-        report::writeText(std::cout, report);
+        report::writeText(out, report);
     }
 }
 
-// Many archives, one after the other, each written as soon as it is done.
-int writeBatch(const Options& options, const report::CsvStyle& style) {
+// Many archives, one after the other, each written as soon as it is done;
+// the run stops early once standard output cannot be written. In text, an
+// archive without a report gets a line that says why.
+int writeBatch(std::ostream& out, const Options& options, const report::CsvStyle& style) {
     int worst = exitOk;
     std::optional<report::BatchCsv> table;
     std::optional<report::BatchJson> array;
-    if (options.format == "csv") table.emplace(std::cout, style);
-    if (options.format == "json") array.emplace(std::cout);
+    if (options.format == "csv") table.emplace(out, style);
+    if (options.format == "json") array.emplace(out);
     bool firstText = true;
     for (const auto& path : options.archivePaths) {
-        const Motor m = prepare(false, path);
+        if (!out) break;
+        const Motor m = prepare(out, false, path);
         worst = std::max(worst, m.exitCode);
+        if (table) {
+            if (m.exitCode == exitUnreadable) table->addUnreadable(m.source, m.error);
+            else if (m.rejection) table->add(*m.rejection);
+            else table->add(m.source, m.record);
+            continue;
+        }
+        if (array) {
+            if (m.exitCode == exitUnreadable) array->addUnreadable(m.source, m.error);
+            else if (m.rejection) array->add(*m.rejection);
+            else array->add(report::buildReport(m.record, m.source));
+            continue;
+        }
+        if (!firstText) out << "\n";
+        firstText = false;
         if (m.exitCode == exitUnreadable) {
-            if (table) table->addUnreadable(m.source);
-            if (array) array->addUnreadable(m.source, m.error);
+            out << m.error << "\n";
         } else if (m.rejection) {
-            if (table) table->add(*m.rejection);
-            if (array) array->add(*m.rejection);
+            out << refusal(*m.rejection, false) << ": " << report::warningText(*m.rejection) << "\n";
         } else {
-            const report::Report report = report::buildReport(m.record, m.source);
-            if (table) table->add(report);
-            if (array) array->add(report);
-            if (!table && !array) {
-                if (!firstText) std::cout << "\n";
-                firstText = false;
-                report::writeText(std::cout, report);
-            }
+            report::writeText(out, report::buildReport(m.record, m.source));
         }
     }
     if (array) array->finish();
@@ -242,29 +314,35 @@ int writeBatch(const Options& options, const report::CsvStyle& style) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Standard output is written only through std::cout, and flushed before
-    // every message on standard error, so it need not wait on C's stdio.
-    std::ios::sync_with_stdio(false);
+    // A file-size limit would end the tool with SIGXFSZ at a write; ignored,
+    // the write fails with EFBIG and is reported like a full disk.
+    std::signal(SIGXFSZ, SIG_IGN);
     Options options;
     if (auto stop = parseOptions(argc, argv, options)) return *stop;
     const report::CsvStyle style{options.csvSeparator[0], options.decimalComma};
 
+    // Everything for standard output goes through `out`, flushed before every
+    // message on standard error, so that a failed write is seen with its cause.
+    tools::CheckedOutput output(STDOUT_FILENO);
+    std::ostream out(&output);
     int exitCode = exitOk;
     if (options.sample || options.archivePaths.size() == 1) {
-        const Motor m = prepare(options.sample, options.sample ? "" : options.archivePaths.front());
+        const Motor m = prepare(out, options.sample, options.sample ? "" : options.archivePaths.front());
         exitCode = m.exitCode;
-        if (!options.pngDir.empty()) return exitCode != exitOk ? exitCode : writePictures(options, m);
-        if (!options.labReport.path.empty()) {
+        if (options.png) {
+            if (exitCode == exitOk) exitCode = writePictures(out, options, m);
+        } else if (!options.labReport.path.empty()) {
             const std::string archive = options.sample ? "" : options.archivePaths.front();
-            return exitCode != exitOk ? exitCode : report::writeLabReport(options.labReport, m.record, archive);
+            if (exitCode == exitOk) exitCode = report::writeLabReport(out, options.labReport, m.record, archive);
+        } else {
+            writeSingle(out, options, style, m);
         }
-        writeSingle(options, style, m);
     } else {
-        exitCode = writeBatch(options, style);
+        exitCode = writeBatch(out, options, style);
     }
-    std::cout.flush();
-    if (!std::cout) {
-        std::cerr << "asincrono-report: cannot write the report\n";
+    out.flush();
+    if (output.error() != 0) {
+        std::cerr << "asincrono-report: " << tools::outputFailure(output.error()) << "\n";
         return exitUnreadable;
     }
     return exitCode;
