@@ -16,16 +16,18 @@ ARCHIVES   ?= archivi
 # The program alone: compiler, CMake, SDL2 and libpng; cairo and the DejaVu
 # fonts for its documents (the lab report as PDF).
 RUN_PACKAGES  = cmake g++ make pkg-config libsdl2-dev libpng-dev libcairo2-dev fonts-dejavu-core
-# The tools alone (replay, report, exercise): no SDL, no GoogleTest.
-TOOL_PACKAGES = cmake g++ make libpng-dev libcairo2-dev fonts-dejavu-core libcli11-dev nlohmann-json3-dev
+# The tools alone (replay, report, exercise): no SDL, no GoogleTest; the
+# exercise tool's handouts print QR codes through libqrencode.
+TOOL_PACKAGES = cmake g++ make pkg-config libpng-dev libcairo2-dev fonts-dejavu-core libcli11-dev nlohmann-json3-dev \
+                libqrencode-dev
 # The tests and benchmarks on top; Xvfb, xdotool and openbox drive the
 # real window under a private X server with a window manager; the fuzz targets
-# are built with clang's libFuzzer; poppler reads the documents back; e2fsprogs
-# makes the small ext4 image the file tests fill up; hyperfine and time measure
-# the report's batches in `make bench`.
+# are built with clang's libFuzzer; poppler reads the documents back and zbar
+# the handouts' QR codes; e2fsprogs makes the small ext4 image the file tests
+# fill up; hyperfine and time measure the report's batches in `make bench`.
 TEST_PACKAGES = libgtest-dev googletest libbenchmark-dev \
-                xvfb xdotool x11-apps x11-utils openbox python3 file clang libfuzzer-14-dev poppler-utils e2fsprogs \
-                hyperfine time
+                xvfb xdotool x11-apps x11-utils openbox python3 file clang libfuzzer-14-dev poppler-utils zbar-tools \
+                e2fsprogs hyperfine time
 
 # The web page is built with Debian's emscripten; its tests run in Debian's
 # chromium, driven by node (npm packages pinned in tests/web/package-lock.json).
@@ -150,24 +152,28 @@ fuzz: build-fuzz
 # Google Benchmark (drawing beside memset, every screen, the whole session,
 # the model, the number texts), then the report tool's five pictures as a
 # whole process beside its bare start, the sample's lab report as a whole
-# process, and the report's runs over 1,000 archives in each format
+# process, the report's runs over 1,000 archives in each format
 # (REPORT_REFERENCE=path/to/another/asincrono-report measures that tool side by
-# side). Goals: a screen <= 150 us, the session <= 15 ms, the model <= 5 us,
-# the five pictures <= 15 ms, the lab report's PDF <= 100 ms and <= 150 kB, the
-# batches of 1,000 archives <= 0.3 s in json and <= 40 ms in csv.
+# side), and a class set of 30 with its handouts. Goals: a screen <= 150 us,
+# the session <= 15 ms, the model <= 5 us, the five pictures <= 15 ms, the lab
+# report's PDF <= 100 ms and <= 150 kB, the batches of 1,000 archives <= 0.3 s
+# in json and <= 40 ms in csv, the set's handouts <= 300 ms.
 REPORT_REFERENCE ?=
 bench: build
 	./$(BUILD)/tests/asincrono_bench
 	python3 tests/bench/report_pictures_bench.py $(BUILD)
 	python3 tests/bench/lab_report_bench.py $(BUILD)
 	SINGLES=0 bash tools/report/bench_batch.sh $(BUILD)/tools/asincrono-report $(REPORT_REFERENCE)
+	python3 tests/bench/exercise_handouts_bench.py $(BUILD)
 
-# Rewrites the golden pictures of tests/golden/references and the lab report's
+# Rewrites the golden pictures of tests/golden/references, the lab report's
 # references in tests/document/references (its primitives, two pages as
-# pictures) on purpose: look at every changed one before committing it.
+# pictures) and the handouts' in tests/exercise/references (their primitives)
+# on purpose: look at every changed one before committing it.
 golden-update: build
 	cd $(BUILD)/tests && ASINCRONO_GOLDEN_UPDATE=1 ./golden_tests
 	cd $(BUILD)/tests && ASINCRONO_GOLDEN_UPDATE=1 ./document_tests --gtest_filter='LabReport.*'
+	cd $(BUILD)/tests && ASINCRONO_GOLDEN_UPDATE=1 ./exercise_tests --gtest_filter='Handouts.*'
 	ASINCRONO_GOLDEN_UPDATE=1 bash tests/scripts/lab_report.sh $(BUILD) $(CURDIR)
 
 # The window program under Xvfb: time to the menu on screen, resident memory,

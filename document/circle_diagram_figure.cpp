@@ -76,12 +76,12 @@ void drawAxes(Page& page, const CircleDiagramPlacement& d, const Box& paper) {
     }
 }
 
-void mark(Page& page, Point p, const char* letter, double dx, double dy, Anchor anchor) {
+}  // namespace
+
+void markPoint(Page& page, Point p, const char* letter, double dx, double dy, Anchor anchor) {
     page.add(Arc{p, 0.6, 0, 360, std::nullopt, black});
     page.add(text({p.x + dx, p.y + dy}, letter, 9, anchor, Weight::bold));
 }
-
-}  // namespace
 
 double circleDiagramScale(const motor::MotorRecord& r, double width, double height) {
     const double roomX = width - leftRoom - rightRoom, roomY = height - bottomRoom - topRoom;
@@ -94,8 +94,12 @@ double circleDiagramScale(const motor::MotorRecord& r, double width, double heig
 }
 
 CircleDiagramPlacement drawCircleDiagram(Page& page, const motor::MotorRecord& r, const Box& box) {
+    return drawCircleDiagram(page, r, box, circleDiagramScale(r, std::floor(box.width / 10) * 10, box.height));
+}
+
+CircleDiagramPlacement drawCircleDiagram(Page& page, const motor::MotorRecord& r, const Box& box, double amperesPerCm) {
     CircleDiagramPlacement d;
-    d.amperesPerCm = circleDiagramScale(r, std::floor(box.width / 10) * 10, box.height);
+    d.amperesPerCm = amperesPerCm;
     // Whole centimetres of paper, O on a centimetre line.
     const double mmPerAmpere = 10 / d.amperesPerCm;
     const double paperHeight = std::ceil((topEnd(r) * mmPerAmpere + bottomRoom + topRoom) / 10) * 10;
@@ -138,13 +142,27 @@ CircleDiagramPlacement drawCircleDiagram(Page& page, const motor::MotorRecord& r
     arrow(page, d.origin, d.at(r.xSc, r.ySc), startCurrentLine.stroke);
     arrow(page, d.origin, d.at(r.xN, r.yN), ratedCurrentLine.stroke);
 
-    mark(page, d.origin, "O", -1.5, 3.5, Anchor::end);
-    mark(page, d.at(r.x0, r.y0), "A", -1.2, -1.2, Anchor::end);
-    mark(page, d.at(r.xSc, r.ySc), "B", 1.2, -1.2, Anchor::start);
-    mark(page, d.at(r.xC, r.yC), "C", 1.2, -1.2, Anchor::start);
-    mark(page, d.at(r.xN, r.yN), "N", -1.2, -1.2, Anchor::end);
-    mark(page, d.at(r.xT, r.yT), "M", 0, -2, Anchor::middle);
+    markPoint(page, d.origin, "O", -1.5, 3.5, Anchor::end);
+    markPoint(page, d.at(r.x0, r.y0), "A", -1.2, -1.2, Anchor::end);
+    markPoint(page, d.at(r.xSc, r.ySc), "B", 1.2, -1.2, Anchor::start);
+    markPoint(page, d.at(r.xC, r.yC), "C", 1.2, -1.2, Anchor::start);
+    markPoint(page, d.at(r.xN, r.yN), "N", -1.2, -1.2, Anchor::end);
+    markPoint(page, d.at(r.xT, r.yT), "M", 0, -2, Anchor::middle);
     return d;
+}
+
+void drawDiagramScales(Page& page, Point at, const motor::MotorRecord& r, double amperesPerCm, double size) {
+    const std::string scaleText = decimalText(amperesPerCm, stepDecimals(amperesPerCm));
+    page.add(text(at, "Scale:", size, Anchor::start, Weight::bold));
+    page.add(text({at.x + 14, at.y}, "correnti 1 cm = " + scaleText + " A", size));
+    page.add(text({at.x + 68, at.y}, "potenze 1 cm = " + numberText(amperesPerCm * r.powerScale) + " W", size));
+    page.add(text({at.x + 124, at.y}, "coppie 1 cm = " + numberText(amperesPerCm * r.torqueScale) + " Nm", size));
+    Text conditions = text({at.x, at.y + 5.5},
+                           "V = " + readingText(r.ratedVoltage) + " V, f = " + readingText(r.frequency) + " Hz, \u03B8 = " +
+                               readingText(r.referenceTemp) + " \u00B0C costanti; modello a flusso per polo costante",
+                           size - 1);
+    conditions.colour = {80, 80, 80};
+    page.add(conditions);
 }
 
 }  // namespace document

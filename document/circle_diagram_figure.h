@@ -36,6 +36,20 @@ double circleDiagramScale(const motor::MotorRecord& r, double width, double heig
 // Draws the figure across the box's width, as tall as the scale makes it (at
 // most the box's height), the paper's centimetre lines through O.
 CircleDiagramPlacement drawCircleDiagram(Page& page, const motor::MotorRecord& r, const Box& box);
+// The same at a scale given, amperes a centimetre, such as one printed on a
+// sheet: the box must hold the diagram at that scale (circleDiagramScale of
+// the box's size or a larger number).
+CircleDiagramPlacement drawCircleDiagram(Page& page, const motor::MotorRecord& r, const Box& box, double amperesPerCm);
+
+// A point of the figure: a dot at `p` and its letter in bold, moved by (dx,
+// dy) mm and anchored there.
+void markPoint(Page& page, Point p, const char* letter, double dx, double dy, Anchor anchor);
+
+// The scales of the diagram at `amperesPerCm` on one line from `at` (its
+// baseline), across 175 mm: "Scale:", the currents' centimetre and the power
+// and torque that follow; below it, 5.5 mm lower in grey, the conditions the
+// diagram holds for.
+void drawDiagramScales(Page& page, Point at, const motor::MotorRecord& r, double amperesPerCm, double size);
 
 // The lines of the figure and what each stands for, for a legend.
 struct DiagramLine {

@@ -9,13 +9,11 @@
 #include "document/charts.h"
 #include "document/circle_diagram_figure.h"
 #include "document/layout.h"
+#include "document/motor_tables.h"
 #include "document/svg_writer.h"
 #include "model/circuit_steps.h"
 #include "model/load_points.h"
 #include "model/motor_model.h"
-#include "motor/record_fields.h"
-#include "motor/result_rows.h"
-#include "gfx/cp437.h"
 
 namespace document {
 namespace {
@@ -29,29 +27,6 @@ constexpr double sectionSize = 12;    // points
 constexpr double sectionHeight = 10;  // mm a section heading takes
 constexpr Colour labelGrey{80, 80, 80};
 
-// A text of the record (code page 437) on the page.
-std::string fromRecord(const std::string& cp437) { return platform::cp437ToUtf8(cp437); }
-
-// A label of the field tables without its padding and colon: "potenza
-// nominale [W]   :" -> "potenza nominale [W]".
-std::string trimmedLabel(const char* cp437) {
-    std::string label = cp437;
-    label.erase(label.find_last_not_of(" :") + 1);
-    return fromRecord(label);
-}
-
-// The same without its unit in brackets, which the tables give a column of
-// its own: "potenza resa [W] con corr. nominale :" -> "potenza resa con corr.
-// nominale".
-std::string labelWithoutUnit(const char* cp437) {
-    std::string label = cp437;
-    const auto open = label.find(" [");
-    const auto close = label.find(']', open);
-    if (open != std::string::npos && close != std::string::npos) label.erase(open, close - open + 1);
-    label.erase(label.find_last_not_of(" :") + 1);
-    return fromRecord(label);
-}
-
 void sectionHeading(Flow& flow, const std::string& title, double following) {
     // A heading never ends a page: it moves with the block that follows it.
     Page& page = flow.place(sectionHeight + following);
@@ -60,34 +35,6 @@ void sectionHeading(Flow& flow, const std::string& title, double following) {
 }
 
 // ---------------------------------------------------------------- heading
-
-// Texts from outside are cut to the characters their room holds at the width
-// of an average capital letter, 0.75 of the size: lower-case text takes less.
-std::size_t charactersFor(double room, double size) {
-    return static_cast<std::size_t>(room / (0.75 * size / pointsPerMm));
-}
-
-// A label with a line to write on from `x` to `right`, and the value on it.
-void fieldLine(Page& page, double x, double right, double baseline, const char* label, double labelWidth,
-               const std::string& value) {
-    Text l = text({x, baseline}, label, 9);
-    l.colour = labelGrey;
-    page.add(l);
-    page.add(Line{{x + labelWidth, baseline + 0.8}, {right, baseline + 0.8}, Stroke{0.2, {120, 120, 120}}});
-    constexpr double size = 10;
-    const std::size_t characters = charactersFor(right - (x + labelWidth + 1), size);
-    if (!value.empty()) page.add(text({x + labelWidth + 1, baseline}, cutText(cleanText(value), characters), size));
-}
-
-// A small label and under it its value, in bold, in a column of `width` mm.
-void labelled(Page& page, double x, double y, double width, const char* label, const std::string& value) {
-    Text l = text({x, y}, label, 8);
-    l.colour = labelGrey;
-    page.add(l);
-    constexpr double size = 9.5;
-    const std::string shown = value.empty() ? "\u2014" : cutText(value, charactersFor(width, size));
-    page.add(text({x, y + 4.5}, shown, size, Anchor::start, Weight::bold));
-}
 
 void addHeading(Flow& flow, const MotorRecord& r, const Heading& h) {
     const Box& a = flow.area();
@@ -114,62 +61,22 @@ void addHeading(Flow& flow, const MotorRecord& r, const Heading& h) {
 // ------------------------------------------------------ nameplate and tests
 
 void addNameplate(Flow& flow, const MotorRecord& r) {
-    // Fields 1 to 6, the numbers of the nameplate, in two columns.
-    std::vector<std::vector<std::string>> rows(3);
-    for (int field = 1; field <= 6; ++field) {
-        const motor::InputField& f = motor::inputField(field);
-        auto& row = rows[static_cast<std::size_t>((field - 1) % 3)];
-        row.push_back(trimmedLabel(f.label));
-        row.push_back(readingText(r.*f.realMember));
-    }
-    const TableStyle style{bodySize, 6, false};
-    sectionHeading(flow, "1. Dati di targa", tableHeight(rows, style));
-    Page& page = flow.place(tableHeight(rows, style));
-    flow.advance(drawTable(page, {flow.area().left, flow.y()},
-                           {{55}, {27.5, Anchor::end}, {10}, {55}, {27.5, Anchor::end}},
-                           {{rows[0][0], rows[0][1], "", rows[0][2], rows[0][3]},
-                            {rows[1][0], rows[1][1], "", rows[1][2], rows[1][3]},
-                            {rows[2][0], rows[2][1], "", rows[2][2], rows[2][3]}},
-                           style) + 4);
-}
-
-// The power factor of a reading, or "—" where there is none.
-std::string powerFactorText(Real voltage, Real current, Real power) {
-    const auto pf = model::testPowerFactor(voltage, current, power);
-    return pf ? decimalText(*pf, 4) : "\u2014";
-}
-
-std::vector<std::vector<std::string>> testTable(const char* title, Real voltage, Real current, Real power) {
-    return {{title, ""},
-            {"tensione [V]", readingText(voltage)},
-            {"corrente [A]", readingText(current)},
-            {"potenza [W]", readingText(power)},
-            {"fattore di potenza", powerFactorText(voltage, current, power)}};
+    const Rows rows = nameplateRows(r);
+    sectionHeading(flow, "1. Dati di targa", tableHeight(rows, nameplateStyle));
+    Page& page = flow.place(tableHeight(rows, nameplateStyle));
+    flow.advance(drawTable(page, {flow.area().left, flow.y()}, nameplateColumns, rows, nameplateStyle) + 4);
 }
 
 void addReadings(Flow& flow, const MotorRecord& r) {
-    const TableStyle style{9, 5.5, true};
-    const std::vector<std::vector<std::vector<std::string>>> tests{
-        testTable("Prova a vuoto\na tensione nominale", r.ratedVoltage, r.noLoadCurrent, r.noLoadPower),
-        testTable("Prova a vuoto\na tensione ridotta", r.reducedVoltage, r.reducedCurrent, r.reducedPower),
-        testTable("Prova a rotore bloccato\n(cortocircuito)", r.scVoltage, r.scCurrent, r.scPower)};
-    const double height = tableHeight(tests[0], style);
+    const double height = testTablesHeight(TestRows::withPowerFactor);
     sectionHeading(flow, "2. Misure", height);
     Page& page = flow.place(height);
-    const double width = 54.0, gap = (flow.area().width - 3 * width) / 2;
-    for (std::size_t i = 0; i < tests.size(); ++i) {
-        drawTable(page, {flow.area().left + static_cast<double>(i) * (width + gap), flow.y()},
-                  {{32}, {22, Anchor::end}}, tests[i], style);
-    }
+    drawTestTables(page, {flow.area().left, flow.y()}, flow.area().width, r, TestRows::withPowerFactor);
     flow.advance(height + 4);
 
-    const std::vector<std::vector<std::string>> resistance{
-        {"resistenza di una fase statorica (stella equivalente) [\u03A9]", readingText(r.statorResistance)},
-        {"temperatura degli avvolgimenti durante le prove [\u00B0C]", readingText(r.measureTemp)},
-        {"temperatura convenzionale di riferimento [\u00B0C]", readingText(r.referenceTemp)}};
-    const TableStyle plain{9, 5.5, false};
-    Page& again = flow.place(tableHeight(resistance, plain));
-    flow.advance(drawTable(again, {flow.area().left, flow.y()}, {{110}, {25, Anchor::end}}, resistance, plain) + 4);
+    const Rows resistance = resistanceRows(r);
+    Page& again = flow.place(tableHeight(resistance, resistanceStyle));
+    flow.advance(drawTable(again, {flow.area().left, flow.y()}, resistanceColumns, resistance, resistanceStyle) + 4);
 }
 
 // ------------------------------------------------------------------ method
@@ -299,27 +206,12 @@ void addMethod(Flow& flow, const MotorRecord& r, double amperesPerCm) {
 
 // ----------------------------------------------------------------- results
 
-std::string percentOf(const motor::ResultRow& row, const MotorRecord& r) {
-    Real percent = 0;
-    if (!motor::resultPercentage(row, r, percent)) return "";
-    return decimalText(percent, 1) + " %";
-}
-
-// The value in its row's form: four significant digits, or four decimals.
-std::string resultValue(const motor::ResultRow& row, const MotorRecord& r) {
-    const Real value = r.*row.value;
-    return row.form == motor::NumberForm::scientific ? numberText(value) : decimalText(value, 4);
-}
-
 void addResults(Flow& flow, const MotorRecord& r) {
-    std::vector<std::vector<std::string>> rows{{"grandezza", "valore", "unit\u00E0", "in % del\nvalore nominale"}};
-    for (const motor::ResultRow& row : motor::resultRows)
-        rows.push_back({labelWithoutUnit(row.label), resultValue(row, r), fromRecord(row.unit), percentOf(row, r)});
+    const Rows rows = resultsRows(r);
     const TableStyle style{9, 5, true};
     sectionHeading(flow, "4. Risultati (a " + readingText(r.referenceTemp) + " \u00B0C)", tableHeight(rows, style));
     Page& page = flow.place(tableHeight(rows, style));
-    flow.advance(drawTable(page, {flow.area().left, flow.y()},
-                           {{95}, {28, Anchor::end}, {22, Anchor::middle}, {30, Anchor::end}}, rows, style) + 4);
+    flow.advance(drawTable(page, {flow.area().left, flow.y()}, resultsColumns, rows, style) + 4);
 }
 
 // ---------------------------------------------------------- circle diagram
@@ -340,18 +232,7 @@ void addCircleDiagram(Flow& flow, const MotorRecord& r) {
     sectionHeading(flow, "5. Diagramma circolare", 0);
     const Box& a = flow.area();
     Page& page = flow.place(0);
-    const double scale = diagramScale(r);
-    const std::string scaleText = decimalText(scale, stepDecimals(scale));
-    page.add(text({a.left, flow.y() + 4}, "Scale:", bodySize, Anchor::start, Weight::bold));
-    page.add(text({a.left + 14, flow.y() + 4}, "correnti 1 cm = " + scaleText + " A", bodySize));
-    page.add(text({a.left + 68, flow.y() + 4}, "potenze 1 cm = " + numberText(scale * r.powerScale) + " W", bodySize));
-    page.add(text({a.left + 124, flow.y() + 4}, "coppie 1 cm = " + numberText(scale * r.torqueScale) + " Nm", bodySize));
-    Text conditions = text({a.left, flow.y() + 9.5},
-                           "V = " + readingText(r.ratedVoltage) + " V, f = " + readingText(r.frequency) + " Hz, \u03B8 = " +
-                               readingText(r.referenceTemp) + " \u00B0C costanti; modello a flusso per polo costante",
-                           8.5);
-    conditions.colour = labelGrey;
-    page.add(conditions);
+    drawDiagramScales(page, {a.left, flow.y() + 4}, r, diagramScale(r), bodySize);
     flow.advance(scalesHeight);
 
     const CircleDiagramPlacement placement = drawCircleDiagram(page, r, figureBox);

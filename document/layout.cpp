@@ -262,4 +262,53 @@ void addRuledLines(Page& page, const Box& box, double spacing) {
         page.add(Line{{box.left, y}, {box.right(), y}, Stroke{0.2, {170, 170, 170}}});
 }
 
+std::size_t charactersFor(double room, double size) {
+    return static_cast<std::size_t>(room / (0.75 * size / pointsPerMm));
+}
+
+namespace {
+constexpr Colour labelGrey{80, 80, 80};
+}  // namespace
+
+void fieldLine(Page& page, double x, double right, double baseline, const char* label, double labelWidth,
+               const std::string& value) {
+    Text l = text({x, baseline}, label, 9);
+    l.colour = labelGrey;
+    page.add(l);
+    page.add(Line{{x + labelWidth, baseline + 0.8}, {right, baseline + 0.8}, Stroke{0.2, {120, 120, 120}}});
+    constexpr double size = 10;
+    const std::size_t characters = charactersFor(right - (x + labelWidth + 1), size);
+    if (!value.empty()) page.add(text({x + labelWidth + 1, baseline}, cutText(cleanText(value), characters), size));
+}
+
+void labelled(Page& page, double x, double y, double width, const char* label, const std::string& value) {
+    Text l = text({x, y}, label, 8);
+    l.colour = labelGrey;
+    page.add(l);
+    constexpr double size = 9.5;
+    const std::string shown = value.empty() ? "\u2014" : cutText(value, charactersFor(width, size));
+    page.add(text({x, y + 4.5}, shown, size, Anchor::start, Weight::bold));
+}
+
+void flowTable(Flow& flow, const std::vector<Column>& columns, const std::vector<std::vector<std::string>>& rows,
+               const TableStyle& style) {
+    if (rows.empty()) return;
+    const std::vector<std::string>& header = rows.front();
+    std::size_t next = 1;
+    do {
+        // As many rows as the page holds below the header, at least one.
+        std::vector<std::vector<std::string>> part{header};
+        Page& page = flow.place(tableHeight({header, next < rows.size() ? rows[next] : header}, style));
+        while (next < rows.size()) {
+            part.push_back(rows[next]);
+            if (tableHeight(part, style) > flow.roomLeft() && part.size() > 2) {
+                part.pop_back();
+                break;
+            }
+            ++next;
+        }
+        flow.advance(drawTable(page, {flow.area().left, flow.y()}, columns, part, style));
+    } while (next < rows.size());
+}
+
 }  // namespace document

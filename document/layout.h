@@ -107,4 +107,24 @@ void addFooters(Document& doc, const std::string& left);
 // Horizontal lines to write on, `spacing` mm apart, filling the box.
 void addRuledLines(Page& page, const Box& box, double spacing = 8);
 
+// The characters of a text from outside that a room of `room` mm holds at the
+// width of an average capital letter, 0.75 of the size (lower-case text takes
+// less).
+std::size_t charactersFor(double room, double size);
+
+// A grey label at `x` and a line to write on from x + labelWidth to `right`,
+// with the value on it (cleaned and cut to the line) when not empty.
+void fieldLine(Page& page, double x, double right, double baseline, const char* label, double labelWidth,
+               const std::string& value);
+
+// A small grey label at (x, y) and under it the value in bold, cut to a column
+// of `width` mm; "—" when the value is empty.
+void labelled(Page& page, double x, double y, double width, const char* label, const std::string& value);
+
+// A table laid down the flow that goes on over as many pages as its rows
+// need, the header row (rows[0]) again at the top of each; a page starts when
+// not even the header and one row fit. Leaves the flow below the last row.
+void flowTable(Flow& flow, const std::vector<Column>& columns, const std::vector<std::vector<std::string>>& rows,
+               const TableStyle& style);
+
 }  // namespace document

@@ -83,8 +83,15 @@ struct Rect {
 
 enum class Anchor { start, middle, end };  // the point is the text's left end, middle or right end
 enum class Weight { normal, bold };
+// DejaVu Sans, or DejaVu Sans Mono for codes and links, whose every character
+// takes monoAdvance of the size: a layout knows the width of such a text.
+enum class Family { sans, mono };
 
-// One line of text in DejaVu Sans (the writers' one family).
+// The advance of every character of DejaVu Sans Mono, in units of the text's
+// size (1233/2048 of an em).
+inline constexpr double monoAdvance = 1233.0 / 2048;
+
+// One line of text.
 struct Text {
     Point at;  // on the baseline, at the anchor
     std::string text;  // UTF-8, one line, no control characters
@@ -92,6 +99,7 @@ struct Text {
     Anchor anchor = Anchor::start;
     Weight weight = Weight::normal;
     Colour colour = black;
+    Family family = Family::sans;
 };
 
 using Primitive = std::variant<Line, Polyline, Arc, Rect, Text>;

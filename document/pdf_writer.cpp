@@ -8,6 +8,8 @@
 
 #include <array>
 #include <cmath>
+#include <map>
+#include <vector>
 #include <type_traits>
 
 namespace document {
@@ -19,9 +21,13 @@ constexpr double pi = 3.14159265358979323846;
 // after the last document, and frees the FreeType face only then, so the
 // faces and their FreeType library live as long as the process.
 struct Fonts {
-    std::array<cairo_font_face_t*, 2> faces{};  // normal, bold
+    std::array<cairo_font_face_t*, 4> faces{};  // sans normal, sans bold, mono normal, mono bold
     std::string error;                          // why they could not be loaded
 };
+
+std::size_t faceIndex(Family family, Weight weight) {
+    return (family == Family::mono ? 2 : 0) + (weight == Weight::bold ? 1 : 0);
+}
 
 const Fonts& fonts() {
     static const Fonts loaded = [] {
@@ -32,8 +38,10 @@ const Fonts& fonts() {
             return f;
         }
         static const cairo_user_data_key_t faceKey{};
-        for (Weight weight : {Weight::normal, Weight::bold}) {
-            const std::string path = fontFile(weight);
+        for (std::size_t i = 0; i < f.faces.size(); ++i) {
+            const Family family = i < 2 ? Family::sans : Family::mono;
+            const Weight weight = i % 2 == 0 ? Weight::normal : Weight::bold;
+            const std::string path = fontFile(weight, family);
             FT_Face face = nullptr;
             if (FT_New_Face(library, path.c_str(), 0, &face) != 0) {
                 f.error = "cannot read the font '" + path + "' (Debian package fonts-dejavu-core)";
@@ -42,7 +50,7 @@ const Fonts& fonts() {
             cairo_font_face_t* cairoFace = cairo_ft_font_face_create_for_ft_face(face, 0);
             cairo_font_face_set_user_data(cairoFace, &faceKey, face,
                                           [](void* data) { FT_Done_Face(static_cast<FT_Face>(data)); });
-            f.faces[weight == Weight::bold ? 1 : 0] = cairoFace;
+            f.faces[faceIndex(family, weight)] = cairoFace;
         }
         return f;
     }();
@@ -78,7 +86,7 @@ void paintPath(cairo_t* cr, const std::optional<Colour>& fill, const std::option
 }
 
 void drawText(cairo_t* cr, const Text& t) {
-    cairo_set_font_face(cr, fonts().faces[t.weight == Weight::bold ? 1 : 0]);
+    cairo_set_font_face(cr, fonts().faces[faceIndex(t.family, t.weight)]);
     cairo_set_font_size(cr, t.size / pointsPerMm);
     double shift = 0;
     if (t.anchor != Anchor::start) {
@@ -137,6 +145,47 @@ void draw(cairo_t* cr, const Primitive& primitive) {
         primitive);
 }
 
+// The filled rectangles without outline of one colour that follow one
+// another from `first` (a QR code's squares): how many.
+std::size_t filledRectRun(const std::vector<Primitive>& items, std::size_t first) {
+    const auto* head = std::get_if<Rect>(&items[first]);
+    if (!head || head->stroke || !head->fill) return 1;
+    std::size_t end = first + 1;
+    for (; end < items.size(); ++end) {
+        const auto* next = std::get_if<Rect>(&items[end]);
+        if (!next || next->stroke || next->fill != head->fill) break;
+    }
+    return end - first;
+}
+
+// Such a run painted as what it is, a union of rectangles of one colour, in as
+// few operations as cairo's PDF surface takes quickly: each rectangle as a
+// line across its middle, as wide as the rectangle is high and with square-cut
+// ends (which covers exactly the rectangle), the lines of one height stroked
+// together. Filled one by one, or as one path, thousands of small rectangles
+// (a QR code's squares) take cairo some 5 microseconds each.
+void fillRects(cairo_t* cr, const std::vector<Primitive>& items, std::size_t first, std::size_t count) {
+    std::map<double, std::vector<const Rect*>> byHeight;
+    for (std::size_t i = first; i < first + count; ++i) {
+        const Rect& r = std::get<Rect>(items[i]);
+        if (r.width > 0 && r.height > 0) byHeight[r.height].push_back(&r);
+    }
+    cairo_save(cr);
+    cairo_set_dash(cr, nullptr, 0, 0);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+    setColour(cr, *std::get<Rect>(items[first]).fill);
+    for (const auto& [height, rects] : byHeight) {
+        cairo_new_path(cr);
+        for (const Rect* r : rects) {
+            cairo_move_to(cr, r->corner.x, r->corner.y + height / 2);
+            cairo_line_to(cr, r->corner.x + r->width, r->corner.y + height / 2);
+        }
+        cairo_set_line_width(cr, height);
+        cairo_stroke(cr);
+    }
+    cairo_restore(cr);
+}
+
 cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
     static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
     return CAIRO_STATUS_SUCCESS;
@@ -144,8 +193,10 @@ cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned in
 
 }  // namespace
 
-std::string fontFile(Weight weight) {
-    return std::string(ASINCRONO_FONT_DIR) + (weight == Weight::bold ? "/DejaVuSans-Bold.ttf" : "/DejaVuSans.ttf");
+std::string fontFile(Weight weight, Family family) {
+    const char* const name = family == Family::mono ? (weight == Weight::bold ? "/DejaVuSansMono-Bold.ttf" : "/DejaVuSansMono.ttf")
+                                                    : (weight == Weight::bold ? "/DejaVuSans-Bold.ttf" : "/DejaVuSans.ttf");
+    return std::string(ASINCRONO_FONT_DIR) + name;
 }
 
 std::string pdfBytes(const Document& doc, std::string& error) {
@@ -168,7 +219,15 @@ std::string pdfBytes(const Document& doc, std::string& error) {
     cairo_scale(cr, pointsPerMm, pointsPerMm);  // millimetres from here on
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     for (const Page& page : doc.pages) {
-        for (const Primitive& primitive : page.items) draw(cr, primitive);
+        for (std::size_t i = 0; i < page.items.size();) {
+            const std::size_t run = filledRectRun(page.items, i);
+            if (run > 1) {
+                fillRects(cr, page.items, i, run);
+                i += run;
+            } else {
+                draw(cr, page.items[i++]);
+            }
+        }
         cairo_show_page(cr);
     }
     const cairo_status_t drawing = cairo_status(cr);

@@ -1,6 +1,7 @@
 // The PDF of a document, drawn through cairo: lines as vector paths, texts as
-// real text (searchable, copyable) in DejaVu Sans, normal and bold, whose
-// glyphs are embedded as subsets, so the file shows the same everywhere.
+// real text (searchable, copyable) in DejaVu Sans and DejaVu Sans Mono,
+// normal and bold, whose glyphs are embedded as subsets, so the file shows
+// the same everywhere.
 //
 // Usage: writePdf(doc, "relazione.pdf"), or pdfBytes for the file in memory.
 // The fonts are Debian's fonts-dejavu-core, read from fontFile() once per
@@ -21,7 +22,7 @@ std::string pdfBytes(const Document& doc, std::string& error);
 // The PDF, whole at `path` or not at all.
 WriteResult writePdf(const Document& doc, const std::string& path);
 
-// The TrueType file the texts of that weight are set in.
-std::string fontFile(Weight weight);
+// The TrueType file the texts of that weight and family are set in.
+std::string fontFile(Weight weight, Family family = Family::sans);
 
 }  // namespace document

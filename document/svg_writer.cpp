@@ -103,6 +103,7 @@ std::string element(const Primitive& primitive) {
                                   number(p.size / pointsPerMm) + "\"";
                 if (p.anchor != Anchor::start) out += std::string(" text-anchor=\"") + anchors[static_cast<int>(p.anchor)] + "\"";
                 if (p.weight == Weight::bold) out += " font-weight=\"bold\"";
+                if (p.family == Family::mono) out += " font-family=\"'DejaVu Sans Mono', monospace\"";
                 if (p.colour != black) out += " fill=\"" + colour(p.colour) + "\"";
                 return out + ">" + escaped(p.text) + "</text>\n";
             }

@@ -51,7 +51,7 @@ std::string line(const Primitive& primitive) {
                 char size[16];
                 std::snprintf(size, sizeof size, "%.1f", p.size);
                 return "text " + point(p.at) + " " + anchors[static_cast<int>(p.anchor)] + " " + size + " " +
-                       (p.weight == Weight::bold ? "bold " : "normal ") + colour(p.colour) + " \"" + p.text + "\"";
+                       (p.weight == Weight::bold ? "bold " : "normal ") + (p.family == Family::mono ? "mono " : "") + colour(p.colour) + " \"" + p.text + "\"";
             }
         },
         primitive);

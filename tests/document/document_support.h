@@ -66,6 +66,34 @@ inline std::vector<std::string> rowOf(const document::Page& page, const std::str
     return out;
 }
 
+// "... 1 cm = 8 A" -> 8
+inline double statedScale(const std::string& text) {
+    const auto equals = text.find("1 cm = ");
+    std::string number = text.substr(equals + 7);
+    number = number.substr(0, number.find(' '));
+    std::replace(number.begin(), number.end(), ',', '.');
+    return std::stod(number);
+}
+
+// The dot of a lettered point: the filled circle nearest its letter.
+inline document::Point dotOf(const document::Page& page, const std::string& letter) {
+    const document::Text* label = nullptr;
+    for (const auto* t : texts(page))
+        if (t->text == letter && t->weight == document::Weight::bold) label = t;
+    EXPECT_NE(label, nullptr) << letter;
+    if (!label) return {};
+    document::Point best{};
+    double nearest = 1e9;
+    for (const auto& item : page.items) {
+        const auto* arc = std::get_if<document::Arc>(&item);
+        if (!arc || !arc->fill || arc->end - arc->start < 360) continue;
+        const double d = std::hypot(arc->centre.x - label->at.x, arc->centre.y - label->at.y);
+        if (d < nearest) nearest = d, best = arc->centre;
+    }
+    EXPECT_LT(nearest, 4) << "no dot beside " << letter;
+    return best;
+}
+
 // Code points of UTF-8 text that is well formed.
 inline std::vector<char32_t> codePoints(const std::string& s) {
     std::vector<char32_t> out;
@@ -80,14 +108,15 @@ inline std::vector<char32_t> codePoints(const std::string& s) {
     return out;
 }
 
-// The two faces of the PDF, read with FreeType: which characters they have
-// and how wide a text is in them (advances, no kerning, as the PDF sets it).
+// The faces of the PDF, read with FreeType: which characters they have and
+// how wide a text is in them (advances, no kerning, as the PDF sets it).
 class Fonts {
 public:
     Fonts() {
         FT_Init_FreeType(&library_);
-        for (int i = 0; i < 2; ++i) {
-            const std::string path = document::fontFile(i == 0 ? document::Weight::normal : document::Weight::bold);
+        for (int i = 0; i < 4; ++i) {
+            const std::string path = document::fontFile(i % 2 == 0 ? document::Weight::normal : document::Weight::bold,
+                                                        i < 2 ? document::Family::sans : document::Family::mono);
             if (FT_New_Face(library_, path.c_str(), 0, &faces_[i]) != 0) ADD_FAILURE() << "cannot read " << path;
         }
     }
@@ -99,11 +128,11 @@ public:
     Fonts(const Fonts&) = delete;
     Fonts& operator=(const Fonts&) = delete;
 
-    bool has(document::Weight weight, char32_t cp) const { return FT_Get_Char_Index(face(weight), cp) != 0; }
+    bool has(const document::Text& t, char32_t cp) const { return FT_Get_Char_Index(face(t), cp) != 0; }
 
     // mm
     double width(const document::Text& t) const {
-        FT_Face f = face(t.weight);
+        FT_Face f = face(t);
         double units = 0;
         for (char32_t cp : codePoints(t.text)) {
             if (FT_Load_Char(f, cp, FT_LOAD_NO_SCALE) == 0) units += static_cast<double>(f->glyph->advance.x);
@@ -121,9 +150,11 @@ public:
     }
 
 private:
-    FT_Face face(document::Weight weight) const { return faces_[weight == document::Weight::bold ? 1 : 0]; }
+    FT_Face face(const document::Text& t) const {
+        return faces_[(t.family == document::Family::mono ? 2 : 0) + (t.weight == document::Weight::bold ? 1 : 0)];
+    }
     FT_Library library_ = nullptr;
-    FT_Face faces_[2] = {nullptr, nullptr};
+    FT_Face faces_[4] = {nullptr, nullptr, nullptr, nullptr};
 };
 
 }  // namespace document_support

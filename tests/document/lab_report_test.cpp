@@ -11,10 +11,7 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "document/circle_diagram_figure.h"
@@ -23,58 +20,23 @@
 #include "document/layout.h"
 #include "document/text_dump.h"
 #include "document_support.h"
+#include "support/text_reference.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using document_support::dotOf;
 using document_support::Motor;
 using document_support::motors;
 using document_support::prepared;
 using document_support::rowOf;
+using document_support::statedScale;
 using document_support::texts;
 
 const fs::path referenceDir = ASINCRONO_DOCUMENT_REFERENCES;
 
-bool updating() {
-    const char* update = std::getenv("ASINCRONO_GOLDEN_UPDATE");
-    return update != nullptr && std::string(update) == "1";
-}
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void writeFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
 testing::AssertionResult matchesReference(const std::string& name, const std::string& actual) {
-    const fs::path reference = referenceDir / (name + ".txt");
-    const fs::path actualPath = referenceDir / (name + "-ACTUAL.txt");
-    fs::remove(actualPath);
-    const bool present = fs::exists(reference);
-    const std::string expected = present ? readFile(reference) : "";
-    if (present && expected == actual) return testing::AssertionSuccess();
-    if (!present || updating()) {
-        writeFile(reference, actual);
-        if (updating()) return testing::AssertionSuccess();
-        return testing::AssertionFailure() << "no reference " << reference << ": written now; look at it";
-    }
-    writeFile(actualPath, actual);
-    std::istringstream e(expected), a(actual);
-    std::string expectedLine, actualLine;
-    for (int line = 1;; ++line) {
-        const bool moreExpected = static_cast<bool>(std::getline(e, expectedLine));
-        const bool moreActual = static_cast<bool>(std::getline(a, actualLine));
-        if (!moreExpected && !moreActual) break;
-        if (expectedLine != actualLine || moreExpected != moreActual) {
-            return testing::AssertionFailure() << name << " differs first at line " << line << ":\n  reference: "
-                                               << (moreExpected ? expectedLine : "(end)") << "\n  now:       "
-                                               << (moreActual ? actualLine : "(end)") << "\nsee " << actualPath;
-        }
-    }
-    return testing::AssertionFailure() << name << " differs; see " << actualPath;
+    return testing_support::matchesTextReference(referenceDir, name, actual);
 }
 
 const document::Heading sampleHeading{"ITIS \u00ABGalileo Ferraris\u00BB", "4\u00AA B", "Mario Rossi", "12/03/2025",
@@ -86,34 +48,6 @@ TEST(LabReport, SampleMatchesItsReference) {
 }
 
 class EveryMotor : public testing::TestWithParam<Motor> {};
-
-// "... 1 cm = 8 A" -> 8
-double statedScale(const std::string& text) {
-    const auto equals = text.find("1 cm = ");
-    std::string number = text.substr(equals + 7);
-    number = number.substr(0, number.find(' '));
-    std::replace(number.begin(), number.end(), ',', '.');
-    return std::stod(number);
-}
-
-// The dot of a lettered point: the filled circle nearest its letter.
-document::Point dotOf(const document::Page& page, const std::string& letter) {
-    const document::Text* label = nullptr;
-    for (const auto* t : texts(page))
-        if (t->text == letter && t->weight == document::Weight::bold) label = t;
-    EXPECT_NE(label, nullptr) << letter;
-    if (!label) return {};
-    document::Point best{};
-    double nearest = 1e9;
-    for (const auto& item : page.items) {
-        const auto* arc = std::get_if<document::Arc>(&item);
-        if (!arc || !arc->fill || arc->end - arc->start < 360) continue;
-        const double d = std::hypot(arc->centre.x - label->at.x, arc->centre.y - label->at.y);
-        if (d < nearest) nearest = d, best = arc->centre;
-    }
-    EXPECT_LT(nearest, 4) << "no dot beside " << letter;
-    return best;
-}
 
 TEST_P(EveryMotor, RatedPointOnTheDiagramMeasuresTheRatedCurrentAtTheStatedScale) {
     const auto r = prepared(GetParam());
@@ -180,7 +114,7 @@ TEST_P(EveryMotor, TextsStayOnThePageInTheirFonts) {
                 EXPECT_GE(left, document::marginLeft - 0.5) << "page " << p + 1 << ": " << t->text;
                 EXPECT_LE(right, doc.width - document::marginRight + 0.5) << "page " << p + 1 << ": " << t->text;
                 for (char32_t cp : document_support::codePoints(t->text))
-                    EXPECT_TRUE(fonts.has(t->weight, cp)) << "U+" << std::hex << static_cast<unsigned>(cp) << " in " << t->text;
+                    EXPECT_TRUE(fonts.has(*t, cp)) << "U+" << std::hex << static_cast<unsigned>(cp) << " in " << t->text;
             }
         }
     }

@@ -176,6 +176,38 @@ TEST(Flow, ABlockThatDoesNotFitStartsANewPage) {
     EXPECT_DOUBLE_EQ(flow.y(), 15);
 }
 
+// A table longer than a page goes on over the next ones, its header again at
+// the top of each, every row once, in order, none below the area.
+TEST(Flow, ALongTableGoesOnOverPagesWithItsHeader) {
+    document::Document doc;
+    const document::Box area{20, 15, 170, 100};
+    document::Flow flow(doc, area);
+    flow.place(70);
+    flow.advance(70);  // 30 mm left on the first page
+    std::vector<std::vector<std::string>> rows{{"motore", "valore"}};
+    for (int i = 1; i <= 40; ++i) rows.push_back({"r" + std::to_string(i), std::to_string(i)});
+    const document::TableStyle style{9, 5, true};
+    document::flowTable(flow, {{30}, {20, document::Anchor::end}}, rows, style);
+    // The header and 5 rows in the 30 mm of the first page, the header and 19
+    // on the second, the header and the last 16 on the third.
+    ASSERT_EQ(doc.pages.size(), 3u);
+    std::vector<std::string> seen;
+    for (const auto& page : doc.pages) {
+        std::vector<const document::Text*> cells;
+        for (const auto& item : page.items)
+            if (const auto* t = std::get_if<document::Text>(&item)) cells.push_back(t);
+        ASSERT_FALSE(cells.empty());
+        EXPECT_EQ(cells.front()->text, "motore");
+        for (const auto* t : cells) {
+            EXPECT_LE(t->at.y, area.bottom());
+            if (t->text.starts_with("r")) seen.push_back(t->text);
+        }
+    }
+    ASSERT_EQ(seen.size(), 40u);
+    for (int i = 1; i <= 40; ++i) EXPECT_EQ(seen[static_cast<std::size_t>(i - 1)], "r" + std::to_string(i));
+    EXPECT_NEAR(flow.y(), area.top + 5 * (1 + 16), 1e-9);
+}
+
 TEST(Footers, PageNOfMOnEveryPage) {
     document::Document doc;
     doc.pages.resize(3);

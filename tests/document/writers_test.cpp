@@ -64,6 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "<text x=\"195\" y=\"287\" font-size=\"3.53\" text-anchor=\"end\" font-weight=\"bold\">pagina 1 di 6</text>"},
         SvgCase{"textEscaped", Text{{0, 0}, "a<b & \"c\" 'd'\x01", 9, Anchor::start, Weight::normal, {0, 70, 190}},
                 "fill=\"#0046be\">a&lt;b &amp; &quot;c&quot; &apos;d&apos;</text>"},
+        SvgCase{"textMono", Text{{20, 40}, "aB-_9", 5, Anchor::start, Weight::normal, black, Family::mono},
+                "font-size=\"1.76\" font-family=\"'DejaVu Sans Mono', monospace\">aB-_9</text>"},
         SvgCase{"noMinusZero", Line{{-0.001, 0}, {1, 1}, Stroke{}}, "x1=\"0\""}),
     [](const testing::TestParamInfo<SvgCase>& info) { return std::string(info.param.name); });
 

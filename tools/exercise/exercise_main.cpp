@@ -17,8 +17,11 @@
 #include <sstream>
 #include <thread>
 
+#include "document/pdf_writer.h"
 #include "tools/exercise/answers.h"
 #include "tools/exercise/exercise_set.h"
+#include "tools/exercise/handouts.h"
+#include "tools/exercise/motor_link.h"
 #include "tools/exercise/set_folder.h"
 #include "tools/report/png_export.h"
 
@@ -43,6 +46,9 @@ struct Settings {
     bool italian = false;
     bool force = false;
     bool summary = false;
+    std::optional<std::string> sheets;  // --consegne: the students' sheets, a PDF of the set
+    std::optional<std::string> key;     // --soluzioni: the teacher's key
+    std::optional<std::string> link;    // --link: the web page's address
 };
 
 const char* const helpFooter =
@@ -54,8 +60,10 @@ const char* const helpFooter =
     "and keeps only motors whose archive passes the program's twelve checks and\n"
     "model. Writes DIR/MAT01... (load them by typing 01... in the program's load\n"
     "dialog), answers.csv and answers.json; with --png the five screen pictures of\n"
-    "each motor in DIR/01/... The folder also gets asincrono-exercise.list, the\n"
-    "files written: a later run into it removes those it does not write again.\n"
+    "each motor in DIR/01/...; with --consegne a PDF of one sheet a student, with\n"
+    "--soluzioni a PDF of the teacher's key, both in DIR. The folder also gets\n"
+    "asincrono-exercise.list, the files written: a later run into it removes\n"
+    "those it does not write again.\n"
     "The same seed and date give the same files, byte for byte.\n"
     "\n"
     "Exit codes:\n"
@@ -167,6 +175,15 @@ std::optional<int> parseSettings(int argc, char** argv, Settings& s) {
                    "instrument error, +- percent of reading (default 0.5, class 0.5)")
         ->check(CLI::Range(0.0, 5.0));
     app.add_option("--date", s.date, "test date written in the archives, DD/MM/YYYY (default: today)");
+    auto* sheets = app.add_option("--consegne", s.sheets,
+                                  "also write FILE.pdf in DIR: one A4 sheet a student with the nameplate, the readings "
+                                  "and the tasks");
+    app.add_option("--soluzioni", s.key,
+                   "also write FILE.pdf in DIR: the teacher's key, a page a motor and the class summary");
+    app.add_option("--link", s.link,
+                   "with --consegne: the web page's address; each sheet prints URL#motore=... that opens its motor "
+                   "there, and its QR code")
+        ->needs(sheets);
     app.add_flag("--summary", s.summary,
                  "print the median and worst difference between circle diagram and exact circuit, and the "
                  "catalogue figures of the machines, over the motors drawn; write no files");
@@ -189,8 +206,18 @@ std::optional<int> parseSettings(int argc, char** argv, Settings& s) {
     s.options.date = s.date ? *s.date : today();
     if (s.out && s.out->empty()) return usage("--out wants the name of a folder");
     // Options that ask for something another option rules out.
-    if (s.summary && (s.out || s.png || !s.format.empty() || s.italian || s.force))
-        return usage("--summary writes no files: --out, --png, --format, --italian and --force do not go with it");
+    if (s.summary && (s.out || s.png || !s.format.empty() || s.italian || s.force || s.sheets || s.key))
+        return usage("--summary writes no files: --out, --png, --format, --italian, --force, --consegne and "
+                     "--soluzioni do not go with it");
+    for (const auto& [option, name] : {std::pair{"--consegne", &s.sheets}, std::pair{"--soluzioni", &s.key}}) {
+        if (*name && !exercise::isPdfName(**name))
+            return usage(std::string(option) + " wants a file name ending in .pdf, written into the --out folder: "
+                         "no folder in it, not starting with '.' or MAT, no control characters");
+    }
+    if (s.sheets && s.key && *s.sheets == *s.key) return usage("--consegne and --soluzioni name the same file");
+    if (s.link) {
+        if (auto problem = exercise::linkUrlProblem(*s.link)) return usage(*problem);
+    }
     if (s.italian && s.format == "json") return usage("--italian sets out answers.csv, which --format json does not write");
     if (s.seed) {
         const std::optional<std::uint64_t> seed = parseSeed(*s.seed);
@@ -247,7 +274,8 @@ bool writePictures(const fs::path& dir, const std::string& shownDir, const std::
 }
 
 // The set's files in memory: the archives and the answers.
-exercise::SetFiles setFiles(const Settings& s, const std::string& folder, const std::vector<exercise::Exercise>& set) {
+exercise::SetFiles setFiles(const Settings& s, const std::string& folder, const std::vector<exercise::Exercise>& set,
+                            const std::vector<exercise::SetFile>& handouts) {
     exercise::SetFiles files;
     for (const auto& e : set) files.files.push_back({"MAT" + e.name, e.archive});
     if (s.format != "json") {
@@ -261,11 +289,34 @@ exercise::SetFiles setFiles(const Settings& s, const std::string& folder, const 
         exercise::writeAnswersJson(json, set, s.options);
         files.files.push_back({"answers.json", json.str()});
     }
+    for (const auto& [name, bytes] : handouts) files.files.push_back({name, bytes});
     if (s.png)
         files.extra = [&set, folder](const std::string& staging, std::string& error) {
             return writePictures(staging, folder, set, error);
         };
     return files;
+}
+
+// The PDFs asked for, in memory: exit 2 for a link too long for a QR code,
+// 5 when a PDF cannot be made (its fonts missing).
+int makeHandouts(const Settings& s, const std::vector<exercise::Exercise>& set, std::vector<exercise::SetFile>& out,
+                 std::string& error) {
+    std::vector<std::pair<std::string, document::Document>> documents;
+    if (s.sheets) {
+        auto sheets = exercise::buildSheets(set, s.link.value_or(""), error);
+        if (!sheets) return exitUsage;
+        documents.emplace_back(*s.sheets, std::move(*sheets));
+    }
+    if (s.key) documents.emplace_back(*s.key, exercise::buildAnswerKey(set));
+    for (const auto& [name, doc] : documents) {
+        std::string bytes = document::pdfBytes(doc, error);
+        if (bytes.empty()) {
+            error = "cannot make '" + name + "': " + error;
+            return exitWrite;
+        }
+        out.push_back({name, std::move(bytes)});
+    }
+    return exitOk;
 }
 
 }  // namespace
@@ -289,8 +340,14 @@ int main(int argc, char** argv) {
         }
         return exitOk;
     }
+    std::vector<exercise::SetFile> handouts;
+    if (const int code = makeHandouts(s, *set, handouts, error); code != exitOk) {
+        std::cerr << "asincrono-exercise: " << error << "\n";
+        return code;
+    }
     const std::string folder = s.out.value_or(".");
-    const exercise::FolderResult written = exercise::writeSetFolder(folder, setFiles(s, folder, *set), s.force);
+    const exercise::FolderResult written =
+        exercise::writeSetFolder(folder, setFiles(s, folder, *set, handouts), s.force);
     if (written.code != 0) {
         std::cerr << "asincrono-exercise: " << written.message << "\n";
         return written.code;

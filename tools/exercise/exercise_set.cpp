@@ -114,19 +114,6 @@ Real instrumentError(Random& random, Real noisePercent) {
     return 1 + noisePercent / 100 * random.uniform(-1, 1);
 }
 
-// The circle diagram's values at a point of its circle.
-RatedOutput circleValues(const motor::MotorRecord& r, motor::CirclePoint p) {
-    const Real torqueHeight = model::torqueSegment(r, p);
-    const Real powerHeight = model::powerSegment(r, p);
-    RatedOutput out;
-    out.current = std::sqrt(p.x * p.x + p.y * p.y);
-    out.powerFactor = p.y / out.current;
-    out.efficiency = powerHeight / p.y;
-    out.slip = (torqueHeight - powerHeight) / torqueHeight;
-    out.torque = torqueHeight * r.torqueScale;
-    return out;
-}
-
 RatedOutput exactValues(const CircuitPoint& p) {
     return {p.current, p.powerFactor, p.efficiency, p.slip, p.shaftTorque};
 }
@@ -278,7 +265,19 @@ std::optional<motor::MotorRecord> benchReadings(const TrueMachine& m, Random& ra
     return r;
 }
 
-std::optional<RatedOutput> circleAtOutput(const motor::MotorRecord& r, Real power) {
+RatedOutput circleValues(const motor::MotorRecord& r, motor::CirclePoint p) {
+    const Real torqueHeight = model::torqueSegment(r, p);
+    const Real powerHeight = model::powerSegment(r, p);
+    RatedOutput out;
+    out.current = std::sqrt(p.x * p.x + p.y * p.y);
+    out.powerFactor = p.y / out.current;
+    out.efficiency = powerHeight / p.y;
+    out.slip = (torqueHeight - powerHeight) / torqueHeight;
+    out.torque = torqueHeight * r.torqueScale;
+    return out;
+}
+
+std::optional<motor::CirclePoint> circlePointAtOutput(const motor::MotorRecord& r, Real power) {
     // The parallel to the power line at the height of that power meets the
     // circle twice; the motor works at the meeting of smaller abscissa.
     const Real slope = r.powerLineSlope;
@@ -295,7 +294,13 @@ std::optional<RatedOutput> circleAtOutput(const motor::MotorRecord& r, Real powe
     if (!(x > r.x0 && x < r.xT && p.y > 0)) return std::nullopt;
     const RatedOutput out = circleValues(r, p);
     if (!(out.slip > 0 && out.slip < 1)) return std::nullopt;
-    return out;
+    return p;
+}
+
+std::optional<RatedOutput> circleAtOutput(const motor::MotorRecord& r, Real power) {
+    const std::optional<motor::CirclePoint> p = circlePointAtOutput(r, power);
+    if (!p) return std::nullopt;
+    return circleValues(r, *p);
 }
 
 std::optional<Exercise> drawExercise(Random& random, const Options& options, int number, MachineKinds& unreachable,

@@ -111,7 +111,14 @@ struct Comparison {
 };
 
 // The point of the circle diagram in `r` (a computed model) where the output
-// power is `power`, on the motor arc; nothing when the diagram never gives it.
+// power is `power`, on the motor arc: where the parallel to the power line at
+// the height of that power meets the circle; nothing when the diagram never
+// gives it.
+std::optional<motor::CirclePoint> circlePointAtOutput(const motor::MotorRecord& r, Real power);
+// The circle diagram's values at a point of its circle, read from its
+// segments above the power and torque lines.
+RatedOutput circleValues(const motor::MotorRecord& r, motor::CirclePoint p);
+// circleValues at circlePointAtOutput.
 std::optional<RatedOutput> circleAtOutput(const motor::MotorRecord& r, Real power);
 
 struct Exercise {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -33,11 +34,11 @@ bool allDigits(std::string_view text) {
 }
 
 // A name the tool writes: MAT and two to four digits, answers.csv,
-// answers.json, or a picture NN/name.png. A list naming anything else was not
-// written by the tool, and what it names is left alone.
+// answers.json, a handout PDF, or a picture NN/name.png. A list naming
+// anything else was not written by the tool, and what it names is left alone.
 bool isOwnName(std::string_view name) {
     if (name.starts_with("MAT")) return name.size() >= 5 && name.size() <= 7 && allDigits(name.substr(3));
-    if (name == "answers.csv" || name == "answers.json") return true;
+    if (name == "answers.csv" || name == "answers.json" || isPdfName(name)) return true;
     const std::size_t slash = name.find('/');
     if (slash == std::string_view::npos) return false;
     const std::string_view folder = name.substr(0, slash);
@@ -172,6 +173,16 @@ bool makeRealFolder(const std::string& folder, int& error) {
 }
 
 }  // namespace
+
+bool isPdfName(std::string_view name) {
+    if (name.size() <= 4 || name.front() == '.') return false;
+    std::string lower;
+    for (unsigned char c : name) {
+        if (c < 0x20 || c == 0x7F || c == '/') return false;
+        lower += static_cast<char>(std::tolower(c));
+    }
+    return lower.ends_with(".pdf") && !lower.starts_with("mat");
+}
 
 FolderResult writeSetFolder(const std::string& folder, const SetFiles& set, bool force) {
     FolderResult result;

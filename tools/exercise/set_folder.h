@@ -17,12 +17,19 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace exercise {
 
 // The list of what the tool wrote, inside the set's folder.
 inline constexpr const char* listName = "asincrono-exercise.list";
+
+// A name the tool may give a handout PDF of the set (--consegne,
+// --soluzioni): a file name, not a path, ending in ".pdf" (any case), not
+// starting with '.' nor with "MAT" (any case: the program's archives), of
+// printable characters (UTF-8 allowed, no control bytes, no '/').
+bool isPdfName(std::string_view name);
 
 // One file of a set: its name inside the folder ("MAT01", "answers.csv",
 // "01/results.png") and its bytes.
