@@ -34,6 +34,8 @@ mergeInto(LibraryManager.library, {
       page.storeArchive = AsincronoWeb.storeArchive;
       page.refreshArchives = AsincronoWeb.refreshArchives;
       page.toggleFullScreen = AsincronoWeb.toggleFullScreen;
+      // "none" before the first gesture, then the audio context's state.
+      page.audioState = function() { return AsincronoWeb.audio ? AsincronoWeb.audio.state : 'none'; };
       page.storage = {state: 'opening', reason: ''};
       // What the page asks of the program (web/main.cpp, web_backend.cpp).
       var call = AsincronoWeb.call, reply = AsincronoWeb.reply;
@@ -495,7 +497,7 @@ mergeInto(LibraryManager.library, {
   asincrono_web_open: function() {
     var canvas = document.getElementById('screen');
     if (!canvas || !canvas.getContext) return 0;
-    var context = canvas.getContext('2d', {alpha: false});
+    var context = canvas.getContext('2d', {alpha: false, desynchronized: true});
     if (!context) return 0;
     AsincronoWeb.canvas = canvas;
     AsincronoWeb.context = context;

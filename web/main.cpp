@@ -10,16 +10,18 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <dirent.h>
+#include <sys/stat.h>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "archive/archive_format.h"
+#include "archive/archive_names.h"
 #include "document/lab_report.h"
 #include "files/replace_file.h"
 #include "gfx/cp437.h"
@@ -49,7 +51,6 @@ std::string reply;
 // not stored unless the user saves it.
 constexpr const char* linkArchiveName = "MATCOLLEGAMENTO";
 
-constexpr std::string_view archivePrefix = "MAT";
 constexpr std::size_t maxNameLength = 79;  // "MAT" and what follows it, as the dialogs take it
 
 // Why bytes are not an archive the program can read; 0 when they are one.
@@ -80,44 +81,24 @@ ArchiveProblem archiveProblem(std::string_view bytes) {
 // Why a typed name cannot name an archive; 0 when it can.
 enum NameProblem { nameFine = 0, nameEmpty = 1, nameNotInCharacterSet = 2, nameTooLong = 3, nameBadCharacter = 4 };
 
-// The file name of an archive whose name is typed as `typed` (UTF-8, without
-// "MAT"): "MAT" and the typed name's code page 437 bytes, as the dialogs
-// make it; no "/" (a name is one file of the folder), no control byte.
-NameProblem archiveFileName(const std::string& typed, std::string& name) {
-    if (typed.empty()) return nameEmpty;
-    const std::string bytes = platform::utf8ToCp437(typed);
-    if (platform::cp437ToUtf8(bytes) != typed) return nameNotInCharacterSet;
-    if (archivePrefix.size() + bytes.size() > maxNameLength) return nameTooLong;
-    for (const char c : bytes) {
+// The code page 437 bytes of a name typed in the page (UTF-8, without
+// "MAT"), as the dialogs would have them typed: every character in the code
+// page, no control byte, at most the dialogs' length.
+NameProblem typedName(const std::string& utf8, std::string& typed) {
+    if (utf8.empty()) return nameEmpty;
+    typed = platform::utf8ToCp437(utf8);
+    if (platform::cp437ToUtf8(typed) != utf8) return nameNotInCharacterSet;
+    if (archive::namePrefix.size() + typed.size() > maxNameLength) return nameTooLong;
+    for (const char c : typed) {
         const auto b = static_cast<std::uint8_t>(c);
         if (b < 32 || b == 127 || c == '/') return nameBadCharacter;
     }
-    name = std::string(archivePrefix) + bytes;
     return nameFine;
 }
 
-std::string upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-
-// The folder's archive of that name, found as the program finds one: the
-// exact name, else one that differs only in the case of its ASCII letters.
-std::string existingArchive(const std::string& name) {
-    std::string found;
-    DIR* folder = opendir(".");
-    if (folder == nullptr) return found;
-    while (const dirent* entry = readdir(folder)) {
-        const std::string candidate = entry->d_name;
-        if (candidate == name) {
-            found = candidate;
-            break;
-        }
-        if (found.empty() && upper(candidate) == upper(name)) found = candidate;
-    }
-    closedir(folder);
-    return found;
+bool plainFile(const std::string& name) {
+    struct stat info {};
+    return ::stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 // The archive named by the page's address, if any, as the session's start-up
@@ -148,28 +129,29 @@ void takeLink(shell::Session& session) {
         session.startArchive = linkArchiveName;
         return;
     }
-    // "#archivio=NAME": NAME as the archive's file name, "MAT" put in front
-    // when it lacks it (the dialog's way of naming an archive).
-    std::string typed = given;
-    if (upper(typed.substr(0, archivePrefix.size())) == archivePrefix) typed = typed.substr(archivePrefix.size());
-    std::string name;
-    if (length < 0 || archiveFileName(typed, name) != nameFine) {
+    // "#archivio=NAME": NAME as the archive's file name, or as typed in the
+    // load dialog (without "MAT"); found as the load dialog finds it.
+    std::string typed;
+    if (length < 0 || typedName(given, typed) != nameFine) {
         asincrono_web_notice("link-archive-name", given.c_str());
         return;
     }
+    if (archive::inCapitals(typed.substr(0, archive::namePrefix.size())) == archive::namePrefix)
+        typed = typed.substr(archive::namePrefix.size());
     platform::refreshFiles();
-    const std::string found = existingArchive(name);
-    if (found.empty()) {
-        asincrono_web_notice("link-archive-missing", platform::cp437ToUtf8(name).c_str());
+    const std::optional<std::string> found = archive::foundArchiveFile(typed);
+    if (!found) {
+        asincrono_web_notice("link-archive-missing",
+                             platform::cp437ToUtf8(std::string(archive::namePrefix) + archive::inCapitals(typed)).c_str());
         return;
     }
-    std::ifstream in(found, std::ios::binary);
+    std::ifstream in(*found, std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (archiveProblem(bytes) != archiveFine) {
-        asincrono_web_notice("link-archive-unreadable", platform::cp437ToUtf8(found).c_str());
+        asincrono_web_notice("link-archive-unreadable", platform::cp437ToUtf8(*found).c_str());
         return;
     }
-    session.startArchive = found;
+    session.startArchive = *found;
 }
 
 }  // namespace
@@ -216,19 +198,21 @@ EMSCRIPTEN_KEEPALIVE int asincrono_web_archive_problem(const char* bytes, int le
     return archiveProblem(std::string_view(bytes, static_cast<std::size_t>(length < 0 ? 0 : length)));
 }
 
-// The file name for a name typed in the page (UTF-8, without "MAT") in the
-// reply, as one byte a character; gives the NameProblem.
-EMSCRIPTEN_KEEPALIVE int asincrono_web_archive_name(const char* typed) {
+// The file an upload named `typed` in the page (UTF-8, without "MAT") is
+// saved as, as a save of that name in the dialog: in the reply, one byte a
+// character; gives the NameProblem.
+EMSCRIPTEN_KEEPALIVE int asincrono_web_archive_name(const char* utf8) {
     reply.clear();
-    return archiveFileName(typed, reply);
+    std::string typed;
+    if (const NameProblem problem = typedName(utf8, typed); problem != nameFine) return problem;
+    const std::optional<std::string> name = archive::savedFileName(typed);
+    if (!name) return nameBadCharacter;
+    reply = *name;
+    return nameFine;
 }
 
-// The folder's archive that the name `name` (bytes) finds, in the reply; 1
-// when there is one.
-EMSCRIPTEN_KEEPALIVE int asincrono_web_find_archive(const char* name) {
-    reply = existingArchive(name);
-    return reply.empty() ? 0 : 1;
-}
+// 1 when the folder holds the file `name` (bytes): an upload would replace it.
+EMSCRIPTEN_KEEPALIVE int asincrono_web_archive_exists(const char* name) { return plainFile(name) ? 1 : 0; }
 
 // A name of the folder (code page 437 bytes) as UTF-8 text, in the reply.
 EMSCRIPTEN_KEEPALIVE void asincrono_web_name_text(const char* name) { reply = platform::cp437ToUtf8(name); }
