@@ -53,7 +53,7 @@ mergeInto(LibraryManager.library, {
         return {problem: problem, name: problem ? '' : latin1(reply())};
       };
       page.archiveProblem = function(bytes) { return call('asincrono_web_archive_problem', [bytes, bytes.length]); };
-      page.findArchive = function(name) { return call('asincrono_web_find_archive', [name], true) ? latin1(reply()) : null; };
+      page.archiveExists = function(name) { return call('asincrono_web_archive_exists', [name], true) === 1; };
       page.motorArchive = function() { return call('asincrono_web_motor_archive', []) ? reply() : null; };
       page.labReport = function(heading) {
         var h = heading || {};
