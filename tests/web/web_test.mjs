@@ -360,6 +360,23 @@ async function play(page, name, frames) {
   return shots;
 }
 
+// A tab in a browser context of its own whose downloads land in OUT/FOLDER.
+async function downloadingPage(folder) {
+  const downloads = path.join(out, folder);
+  fs.mkdirSync(downloads, {recursive: true});
+  const context = await browser.createBrowserContext({downloadBehavior: {policy: 'allow', downloadPath: downloads}});
+  return {context, page: await openPage(exact(1), {context}), downloads};
+}
+
+// Waits until a download is there whole (of `size` bytes when given).
+async function downloaded(file, size) {
+  for (let i = 0; i < 100; i++) {
+    if (fs.existsSync(file) && (size === undefined || fs.statSync(file).size === size)) return;
+    await sleep(100);
+  }
+  assert.fail(`no ${path.basename(file)} downloaded: ${fs.readdirSync(path.dirname(file))}`);
+}
+
 // A click on logical pixel (x, y) of the picture.
 async function clickAt(page, x, y) {
   const g = await canvasGeometry(page);
@@ -778,10 +795,7 @@ test('keys go back to the picture after each control; the page shows when the pi
 });
 
 test('download and upload of archives: checked as archives, names kept, an existing one asked about', async () => {
-  const downloads = path.join(out, 'downloads');
-  fs.mkdirSync(downloads, {recursive: true});
-  const context = await browser.createBrowserContext({downloadBehavior: {policy: 'allow', downloadPath: downloads}});
-  const page = await openPage(exact(1), {context});
+  const {context, page, downloads} = await downloadingPage('downloads');
   const message = () => page.$eval('#message', (e) => e.textContent);
   const upload = async (file, name) => {
     const input = await page.$('#upload-file');
@@ -836,7 +850,7 @@ test('download and upload of archives: checked as archives, names kept, an exist
   await page.select('#archives', 'MATCOPIA');
   await page.click('#download');
   const saved = path.join(downloads, 'MATCOPIA');
-  for (let i = 0; i < 100 && !(fs.existsSync(saved) && fs.statSync(saved).size === archiveSize); i++) await sleep(100);
+  await downloaded(saved, archiveSize);
   assert.deepEqual(fs.readFileSync(saved), mat1);
   await page.close();
   // Stored for good: there after a reload too.
@@ -846,10 +860,7 @@ test('download and upload of archives: checked as archives, names kept, an exist
 });
 
 test('names keep their letters: stored as code page 437 bytes, shown and downloaded as typed', async () => {
-  const downloads = path.join(out, 'downloads-names');
-  fs.mkdirSync(downloads, {recursive: true});
-  const context = await browser.createBrowserContext({downloadBehavior: {policy: 'allow', downloadPath: downloads}});
-  const page = await openPage(exact(1), {context});
+  const {context, page, downloads} = await downloadingPage('downloads-names');
   // city with a grave a, and three names of one accented letter each, which
   // once all became "MAT".
   const names = [['cittàX', 'citt\x85X'], ['è', '\x8A'], ['à', '\x85'], ['ù', '\x97']];
@@ -864,9 +875,7 @@ test('names keep their letters: stored as code page 437 bytes, shown and downloa
   await page.focus('#archives');
   await page.select('#archives', nameRule('MAT' + names[0][1]));
   await page.click('#download');
-  const saved = path.join(downloads, nameRule('MAT' + names[0][0]));
-  for (let i = 0; i < 100 && !fs.existsSync(saved); i++) await sleep(100);
-  assert.ok(fs.existsSync(saved), `no ${saved} downloaded: ${fs.readdirSync(downloads)}`);
+  await downloaded(path.join(downloads, nameRule('MAT' + names[0][0])), archiveSize);
   // Each one loads back as itself.
   const sample = await manufacturer(page);
   await setManufacturer(page, 'ALTRO');
@@ -1134,10 +1143,7 @@ test('a motor by link: #motore= and #archivio= open it loaded and checked; a bad
 test('F12 and the Immagine control download the screen as the same 4-bit palette PNG as the replay\'s', async () => {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'asincrono-picture-'));
   const pictures = replay('picture', folder);
-  const downloads = path.join(out, 'downloads-pictures');
-  fs.mkdirSync(downloads, {recursive: true});
-  const context = await browser.createBrowserContext({downloadBehavior: {policy: 'allow', downloadPath: downloads}});
-  const page = await openPage(exact(1), {context});
+  const {context, page, downloads} = await downloadingPage('downloads-pictures');
   await checkData(page);
   await clickAt(page, ...menuButton.results);
   await expectFrame(page, readPng(path.join(pictures.frames, 'results.png')), 'picture-results');
@@ -1147,8 +1153,7 @@ test('F12 and the Immagine control download the screen as the same 4-bit palette
   await expectFrame(page, readPng(path.join(pictures.frames, 'second_picture.png')), 'picture-second');
   for (const name of ['SCHERMO01.png', 'SCHERMO02.png']) {
     const file = path.join(downloads, name);
-    for (let i = 0; i < 100 && !fs.existsSync(file); i++) await sleep(100);
-    assert.ok(fs.existsSync(file), `no ${name} downloaded: ${fs.readdirSync(downloads)}`);
+    await downloaded(file);
     const mine = readIndexedPng(fs.readFileSync(file));
     const theirs = readIndexedPng(fs.readFileSync(path.join(folder, name)));
     assert.deepEqual(mine.header, {width: 640, height: 480, depth: 4, colour: 3});
