@@ -24,7 +24,7 @@ import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
-import {after, before, test} from 'node:test';
+import {after, before, test as nodeTest} from 'node:test';
 import assert from 'node:assert/strict';
 import {fileURLToPath} from 'node:url';
 
@@ -51,6 +51,8 @@ const archiveSize = 2560;
 // tools in the left border (180 CSS pixels wide).
 const exact = (scale) => ({width: width * scale + 360, height: height * scale});
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+// Every test ends within three minutes, whatever it waits for.
+const test = (name, fn) => nodeTest(name, {timeout: 180000}, fn);
 
 // ---------------------------------------------------------------- replay tool
 
@@ -375,6 +377,19 @@ async function downloaded(file, size) {
     await sleep(100);
   }
   assert.fail(`no ${path.basename(file)} downloaded: ${fs.readdirSync(path.dirname(file))}`);
+}
+
+// The page a new window of `action` opens (the lab report's).
+async function popup(action) {
+  let timer;
+  const opened = new Promise((resolve, reject) => {
+    browser.once('targetcreated', resolve);
+    timer = setTimeout(() => reject(new Error('no window opened')), shotTimeoutMs);
+  });
+  await action();
+  const target = await opened;
+  clearTimeout(timer);
+  return target.page();
 }
 
 // A click on logical pixel (x, y) of the picture.
@@ -1182,9 +1197,7 @@ test('Relazione and F9 open the lab report: its SVG pages equal the report tool\
   await page.click('#report');
   assert.match(await page.$eval('#message', (e) => e.textContent), /dati controllati/);
   await play(page, 'reload', reload.frames);  // MAT1 loaded, and so checked
-  const opened = new Promise((resolve) => browser.once('targetcreated', resolve));
-  await page.keyboard.press('F9');
-  const report = await (await opened).page();
+  const report = await popup(() => page.keyboard.press('F9'));
   await report.waitForFunction(() => window.relazione && window.relazione.pages.length > 0, {timeout: shotTimeoutMs});
   for (const [field, value] of Object.entries(heading)) {
     await report.$eval('#' + field, (e, v) => { e.value = v; e.dispatchEvent(new Event('input')); }, value);
@@ -1204,9 +1217,7 @@ test('Relazione and F9 open the lab report: its SVG pages equal the report tool\
   for (const s of sizes) assert.deepEqual(s, [595, 842], 'A4');
   await report.close();
   // The control opens it too.
-  const again = new Promise((resolve) => browser.once('targetcreated', resolve));
-  await page.click('#report');
-  const second = await (await again).page();
+  const second = await popup(() => page.click('#report'));
   await second.waitForFunction(() => window.relazione && window.relazione.pages.length > 0, {timeout: shotTimeoutMs});
   await second.close();
   await page.close();
