@@ -3,7 +3,8 @@
 // program runs from start-up until the script runs out (exit code 3) or the
 // exit button is clicked (0). Any other end, a crash, an assertion or a
 // sanitizer report is a finding; so is a file left in the working folder that
-// is not an archive "MAT...", a tone other than 220 Hz for 100 or 400 ms, and
+// is not an archive "MAT..." or a picture "SCHERMOnn.png", a tone other than
+// 220 Hz for 100 or 400 ms (or a refusal's cut short by a click's), and
 // an input field that no archive could store.
 //
 // The archive dialogs work in the current directory: the target moves once
@@ -139,11 +140,13 @@ void emptyWorkFolder() {
     for (const auto& entry : fs::directory_iterator(workFolder)) fs::remove_all(entry.path());
 }
 
-// The program may leave archives, and nothing else.
+// The program may leave archives and pictures of the screen (F12,
+// "SCHERMOnn.png"), and nothing else.
 void checkWorkFolder() {
     for (const auto& entry : fs::directory_iterator(workFolder)) {
         const std::string name = entry.path().filename().string();
-        if (!entry.is_regular_file() || name.rfind("MAT", 0) != 0)
+        const bool picture = name.rfind("SCHERMO", 0) == 0 && name.size() > 11 && name.ends_with(".png");
+        if (!entry.is_regular_file() || (name.rfind("MAT", 0) != 0 && !picture))
             fuzz::fail("program: left '" + name + "' in the working folder");
     }
 }

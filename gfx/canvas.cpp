@@ -40,6 +40,8 @@ bool cut(int a, int b, int offset, int lo, int hi, int& from, int& to) {
     return true;
 }
 
+constexpr long long wide(int v) { return v; }
+
 // Byte masks of glyph rows, in memory order (the leftmost pixel first): for
 // size 1 the eight pixels of a row; for size 2 the eight pixels of one half
 // row, each bit of a nibble covering two.
@@ -96,6 +98,7 @@ DrawingTarget::~DrawingTarget() { drawingTarget = previous_; }
 
 void Canvas::reset() {
     pixels_.fill(Black);
+    flashing_ = false;
     ++generation_;
     viewPort = ViewPortType{};
     colour = White;
@@ -131,6 +134,7 @@ bool Canvas::fillSpan(int y, int x1, int x2, std::uint8_t value) {
 }
 
 void Canvas::putPixel(int x, int y, int c) {
+    touch(wide(x) + viewPort.x1, wide(y) + viewPort.y1, wide(x) + viewPort.x1, wide(y) + viewPort.y1);
     noteChange(plot(clip(), x + viewPort.x1, y + viewPort.y1, static_cast<std::uint8_t>(c & 15)));
 }
 
@@ -138,10 +142,48 @@ int Canvas::getPixel(int x, int y) const {
     const int ax = x + viewPort.x1;
     const int ay = y + viewPort.y1;
     if (ax < 0 || ax >= screenWidth || ay < 0 || ay >= screenHeight) return 0;
-    return at(ax, ay);
+    return underFlash(ax, ay) ? 15 - at(ax, ay) : at(ax, ay);
+}
+
+bool Canvas::underFlash(int x, int y) const {
+    return flashing_ && x >= flash_.x1 && x <= flash_.x2 && y >= flash_.y1 && y <= flash_.y2;
+}
+
+void Canvas::invertFlash() {
+    for (int y = flash_.y1; y <= flash_.y2; ++y) {
+        std::uint8_t* p = pixels_.data() + static_cast<std::size_t>(y) * screenWidth + static_cast<std::size_t>(flash_.x1);
+        for (int x = flash_.x1; x <= flash_.x2; ++x, ++p) *p = static_cast<std::uint8_t>(15 - *p);
+    }
+    noteChange(flash_.x1 <= flash_.x2 && flash_.y1 <= flash_.y2);
+}
+
+void Canvas::flash(int x1, int y1, int x2, int y2) {
+    if (flashing_) return;
+    int left = 0, right = 0, top = 0, bottom = 0;
+    if (!cut(x1, x2, 0, 0, screenWidth - 1, left, right) || !cut(y1, y2, 0, 0, screenHeight - 1, top, bottom)) return;
+    flash_ = Clip{left, top, right, bottom};
+    flashing_ = true;
+    invertFlash();
+}
+
+void Canvas::unflash() {
+    if (!flashing_) return;
+    invertFlash();
+    flashing_ = false;
+}
+
+void Canvas::touch(long long x1, long long y1, long long x2, long long y2) {
+    if (!flashing_) return;
+    const Clip c = clip();
+    const long long left = std::max({std::min(x1, x2), wide(c.x1), wide(flash_.x1)});
+    const long long right = std::min({std::max(x1, x2), wide(c.x2), wide(flash_.x2)});
+    const long long top = std::max({std::min(y1, y2), wide(c.y1), wide(flash_.y1)});
+    const long long bottom = std::min({std::max(y1, y2), wide(c.y2), wide(flash_.y2)});
+    if (left <= right && top <= bottom) unflash();
 }
 
 void Canvas::bar(int x1, int y1, int x2, int y2) {
+    touch(wide(x1) + viewPort.x1, wide(y1) + viewPort.y1, wide(x2) + viewPort.x1, wide(y2) + viewPort.y1);
     const Clip c = clip();
     int left = 0, right = 0, top = 0, bottom = 0;
     if (!cut(x1, x2, viewPort.x1, c.x1, c.x2, left, right) || !cut(y1, y2, viewPort.y1, c.y1, c.y2, top, bottom))
@@ -206,6 +248,8 @@ void Canvas::line(int x1, int y1, int x2, int y2) {
     x2 += viewPort.x1;
     y1 += viewPort.y1;
     y2 += viewPort.y1;
+    // A thick line reaches one pixel beyond its ends' rows or columns.
+    touch(wide(std::min(x1, x2)) - 1, wide(std::min(y1, y2)) - 1, wide(std::max(x1, x2)) + 1, wide(std::max(y1, y2)) + 1);
     if (lineSettings.thickness != ThickWidth) {
         noteChange(thinLine(x1, y1, x2, y2));
         return;
@@ -244,6 +288,7 @@ void Canvas::outText(int x, int y, const std::string& s) {
     if (textSettings.vert == BottomText) y -= cell;
     x += viewPort.x1;
     y += viewPort.y1;
+    touch(x, y, wide(x) + std::max(width, 1) - 1, wide(y) + cell - 1);
     const Clip c = clip();
     // The rows of the character cells that lie inside the clip.
     int top = 0, bottom = 0;
@@ -328,6 +373,10 @@ void Canvas::getImage(int x1, int y1, int x2, int y2, void* bitmap) const {
         std::memcpy(row + skip, pixels_.data() + static_cast<std::size_t>(ay) * screenWidth + static_cast<std::size_t>(from),
                     static_cast<std::size_t>(n));
         std::memset(row + skip + n, 0, static_cast<std::size_t>(w - skip - n));
+        // Under a flash the block holds the colours the flash hides.
+        if (flashing_ && ay >= flash_.y1 && ay <= flash_.y2)
+            for (int ax = std::max(from, flash_.x1); ax <= std::min(to, flash_.x2); ++ax)
+                row[skip + ax - from] = static_cast<std::uint8_t>(15 - row[skip + ax - from]);
     }
 }
 
@@ -336,6 +385,7 @@ void Canvas::putImage(int x, int y, const void* bitmap) {
     const int w = in[0] | (in[1] << 8);
     const int h = in[2] | (in[3] << 8);
     if (w == 0 || h == 0) return;
+    touch(wide(x) + viewPort.x1, wide(y) + viewPort.y1, wide(x) + viewPort.x1 + w - 1, wide(y) + viewPort.y1 + h - 1);
     const Clip c = clip();
     int left = 0, right = 0, top = 0, bottom = 0;
     if (!cut(x, x + w - 1, viewPort.x1, c.x1, c.x2, left, right) ||

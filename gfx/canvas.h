@@ -46,6 +46,16 @@ public:
     void getImage(int x1, int y1, int x2, int y2, void* bitmap) const;
     void putImage(int x, int y, const void* bitmap);
 
+    // A flash: the rectangle (absolute screen coordinates, corners included)
+    // shows in inverse colours, colour c as 15 - c, until unflash() puts the
+    // colours back. A primitive about to draw there puts them back first, and
+    // getPixel and getImage read the colours under the flash, so nothing drawn
+    // is ever inverted and nothing read sees it; pixels() and at() give what
+    // shows. A flash while one shows does nothing.
+    void flash(int x1, int y1, int x2, int y2);
+    void unflash();
+    bool flashing() const { return flashing_; }
+
 private:
     // The part of the viewport on the screen, in absolute coordinates; empty
     // when x1 > x2 or y1 > y2.
@@ -62,9 +72,18 @@ private:
     // screen, x1 <= x2). True when any of them changed.
     bool fillSpan(int y, int x1, int x2, std::uint8_t value);
     void noteChange(bool changed) { generation_ += changed ? 1 : 0; }
+    // A primitive will draw inside (x1, y1)-(x2, y2), absolute, either order:
+    // a flash it would touch inside the clip goes first.
+    void touch(long long x1, long long y1, long long x2, long long y2);
+    // Inverts the colours of the flash's rectangle.
+    void invertFlash();
+    // Whether absolute (x, y) lies under the flash.
+    bool underFlash(int x, int y) const;
 
     Pixels pixels_{};
     std::uint64_t generation_ = 0;
+    bool flashing_ = false;
+    Clip flash_{0, 0, -1, -1};
 };
 
 // The one picture of the machine: what the backends present and the

@@ -7,13 +7,20 @@
 
 namespace platform {
 
+namespace machine_detail {
+void waited();  // machine/keyboard.cpp: a flash ends once its tone has stopped
+}
+
 MouseDriver& mouseDriver() {
     static MouseDriver driver;
     return driver;
 }
 
 void int33(MouseRegisters& regs) {
-    if (regs.ax == 3) backend::wait(backend::Wait::mousePoll);
+    if (regs.ax == 3) {
+        backend::wait(backend::Wait::mousePoll);
+        machine_detail::waited();
+    }
     mouseDriver().interrupt33(regs);
 }
 

@@ -1,14 +1,19 @@
 #include "screens/archive_dialogs.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "archive/archive_file.h"
 #include "archive/archive_names.h"
 #include "gfx/graphics.h"
 #include "machine/keyboard.h"
+#include "machine/program_hooks.h"
 #include "machine/storage.h"
+#include "model/field_texts.h"
 #include "motor/motor_record.h"
+#include "screens/data_entry_screen.h"
 #include "screens/screen_frame.h"
 
 namespace screens {
@@ -18,29 +23,60 @@ using archive::SaveResult;
 
 namespace {
 
-constexpr std::size_t maxNameLength = 79;  // "MAT" and what follows it
+// Characters typed after "MAT": as many as the input area shows.
+constexpr std::size_t maxTypedLength = 35;
 
 constexpr const char* missingMessage = "ARCHIVIO INESISTENTE O DATI INCOMPATIBILI !!";
 constexpr const char* badNameMessage = "NOME NON CONFORME ALLE SPECIFICHE MS-DOS !!!";
 constexpr const char* writeFailedMessage = "ERRORE DI SCRITTURA: ARCHIVIO NON SALVATO !!";
+constexpr const char* overwriteQuestion = "L'ARCHIVIO ESISTE GIA': SOVRASCRIVERE? (S/N)";
 
 void fillInputArea() {
     SetFillStyle(SolidFill, Blue);
     Bar(115, 28, 468, 42);
 }
 
-// The prompt, the fixed start of the name and the typed characters. Returns
-// what was typed after "MAT", as much as a name of 79 characters holds.
-std::string askArchiveName(const char* prompt) {
-    // A key left over from an earlier screen or message (the key that stopped
-    // a blinking message stays queued) would otherwise become the first
-    // character of the name: one key already waiting is thrown away. Only
-    // what is already queued counts: nothing is gathered for it, so a key the
-    // user presses after the click is never thrown away. An extended key (an
-    // arrow that stopped a blinking message) is the byte 0 and its scan code,
-    // which are queued together: both go, or the scan code would start the name.
-    if (queuedKeyCount() > 0 && ReadKey() == 0 && queuedKeyCount() > 0) (void)ReadKey();
+// A name that can be typed: no longer than the input area shows, and no
+// control byte in it.
+bool typeable(const std::string& name) {
+    if (name.size() > maxTypedLength) return false;
+    for (const char c : name)
+        if (isControlByte(static_cast<std::uint8_t>(c))) return false;
+    return true;
+}
 
+// Tab completes the name from the archives in the folder: the first whose
+// name starts with what is typed (case ignored, "MAT" implied), each further
+// Tab the next one, round again after the last. No match: the refusal tone.
+class Completion {
+public:
+    // The name to show after a Tab on `typed`, or nothing.
+    std::optional<std::string> next(const std::string& typed) {
+        if (!cycling_) {
+            platform::refreshFiles();
+            names_.clear();
+            for (std::string& name : archive::archiveNamesStartingWith(typed))
+                if (typeable(name)) names_.push_back(std::move(name));
+            at_ = 0;
+        } else {
+            at_ = (at_ + 1) % names_.size();
+        }
+        cycling_ = !names_.empty();
+        if (names_.empty()) return std::nullopt;
+        return names_[at_];
+    }
+    // Any other key: the next Tab starts from what is typed then.
+    void stop() { cycling_ = false; }
+
+private:
+    std::vector<std::string> names_;
+    std::size_t at_ = 0;
+    bool cycling_ = false;
+};
+
+// The prompt, the fixed start of the name and the typed characters. Returns
+// what was typed after "MAT", or nothing when ESC abandoned the dialog.
+std::optional<std::string> askArchiveName(const char* prompt) {
     drawPromptStrip({prompt, "", "ARCHIVIO : MAT"});
     fillInputArea();
 
@@ -51,53 +87,79 @@ std::string askArchiveName(const char* prompt) {
     });
     fillInputArea();
 
-    // Every byte but Enter and Backspace is taken, unfiltered: ESC and both
-    // bytes of an extended key included, also once the name is full; from the
-    // 36th on they fall beyond the strip's right edge. Backspace takes back the
-    // last byte typed and its glyph.
+    // Characters are taken up to what the input area shows, and then refused
+    // with the tone. Backspace takes back the last one and its glyph; no
+    // other control byte and no extended key enters a name.
     SetColor(Yellow);
     TypedLine typed;
-    for (std::uint8_t k = ReadKey(); k != keyEnter; k = ReadKey()) {
-        if (k != keyBackspace)
-            typed.add(k);
-        else
+    Completion completion;
+    for (Key k = readWholeKey(); !isByte(k, keyEnter); k = readWholeKey()) {
+        if (isByte(k, keyEscape)) return std::nullopt;
+        if (isByte(k, keyTab)) {
+            if (const std::optional<std::string> name = completion.next(typed.text())) {
+                while (!typed.text().empty()) typed.takeBack();
+                for (const char c : *name) typed.add(static_cast<std::uint8_t>(c));
+            } else {
+                refusalTone();
+            }
+            continue;
+        }
+        completion.stop();
+        if (k.extended) continue;
+        if (k.code == keyBackspace) {
             typed.takeBack();
+        } else if (isControlByte(k.code)) {
+            continue;
+        } else if (typed.text().size() >= maxTypedLength) {
+            refusalTone();
+        } else {
+            typed.add(k.code);
+        }
     }
-    return typed.text().substr(0, maxNameLength - archive::namePrefix.size());
-}
-
-// Blinks the message in the strip until a key is waiting; the key is not
-// read, so the next dialog or screen gets it.
-void blinkMessage(const char* message) {
-    blinkUntilKey([message](int phase) {
-        SetFillStyle(SolidFill, phase == 0 ? LightBlue : Blue);
-        Bar(90, 30, 440, 44);
-        SetColor(Yellow);
-        OutTextXY(90, 35, message);
-    });
+    return typed.text();
 }
 
 }  // namespace
 
-void loadArchive(motor::MotorRecord& r) {
-    const std::string typed = askArchiveName("Denomina l'archivio dal quale caricare i dati :");
+std::string loadArchive(motor::MotorRecord& r) {
+    setTextEntry(true);
+    const std::optional<std::string> typed = askArchiveName("Denomina l'archivio dal quale caricare i dati :");
+    setTextEntry(false);
+    if (!typed) return {};
     platform::refreshFiles();
-    if (!archive::loadNamedArchive(typed, r)) blinkMessage(missingMessage);
+    const std::optional<std::string> file = archive::foundArchiveFile(*typed);
+    if (!file || !archive::loadNamedArchive(*typed, r)) {
+        blinkFailureMessage(missingMessage);
+        return {};
+    }
+    // Checked at once, as leaving the form checks the data.
+    model::makeFieldTexts(r);
+    checkAndModel(r);
+    usePromptStrip();
+    SetFillStyle(SolidFill, Blue);
+    SetColor(Yellow);
+    return *file;
 }
 
-void saveArchive(const motor::MotorRecord& r) {
-    const std::string typed = askArchiveName("Denomina l'archivio nel quale salvare i dati :");
-    SaveResult result = archive::saveNamedArchive(typed, r);
+std::string saveArchive(const motor::MotorRecord& r) {
+    setTextEntry(true);
+    const std::optional<std::string> typed = askArchiveName("Denomina l'archivio nel quale salvare i dati :");
+    setTextEntry(false);
+    if (!typed) return {};
+    platform::refreshFiles();
+    if (archive::archiveExists(*typed) && !askInPromptStrip(overwriteQuestion)) return {};
+    SaveResult result = archive::saveNamedArchive(*typed, r);
     // Where the folder must be copied to persistent storage (a web page), the
     // archive counts as saved only once it is there. A saved archive has a
     // file name.
-    if (result == SaveResult::saved && !platform::persistFile(*archive::savedFileName(typed)))
-        result = SaveResult::writeFailed;
+    const std::optional<std::string> file = archive::savedFileName(*typed);
+    if (result == SaveResult::saved && !platform::persistFile(*file)) result = SaveResult::writeFailed;
     switch (result) {
-        case SaveResult::saved: break;
-        case SaveResult::cannotCreate: blinkMessage(badNameMessage); break;
-        case SaveResult::writeFailed: blinkMessage(writeFailedMessage); break;
+        case SaveResult::saved: return *file;
+        case SaveResult::cannotCreate: blinkFailureMessage(badNameMessage); break;
+        case SaveResult::writeFailed: blinkFailureMessage(writeFailedMessage); break;
     }
+    return {};
 }
 
 }  // namespace screens

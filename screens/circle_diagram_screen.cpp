@@ -46,9 +46,6 @@ void prompt(const std::array<std::string, 3>& lines) {
     useWorkArea();
 }
 
-// Every construction step ends on one key code, whatever it is: the two codes
-// of an extended key satisfy two waits, and ESC does not leave.
-void waitForStep() { platform::ReadKey(); }
 
 void drawAxes(const CircleWindow& w) {
     startPlot();
@@ -110,6 +107,40 @@ std::pair<int, int> circleCursorCentre(const MotorRecord& r, int entry) {
     return {w.x.toPixel(p.x), w.y.toPixel(p.y)};
 }
 
+// The seven steps of the construction, each drawn over the ones before it.
+void drawStep(const MotorRecord& r, const CircleWindow& w, int step) {
+    switch (step) {
+        case 1: drawAxes(w); return;
+        case 2: drawPhasors(r, w); return;
+        case 3: drawConstructionLines(r, w); return;
+        case 4: drawCircle(r, w); return;
+        case 5: drawPowerLine(r, w); return;
+        case 6: drawTorqueLine(r, w); return;
+        default: drawRatedCurrent(r, w); return;
+    }
+}
+
+constexpr int constructionSteps = 7;
+
+// The construction, one step a key code: whatever the code, the next step
+// follows (the two codes of an extended key satisfy two waits, and ESC does
+// not leave), but Backspace goes back one step, the picture drawn again up
+// to the step before; on the first step it is refused with the tone.
+void buildStepByStep(const MotorRecord& r, const CircleWindow& w) {
+    int step = 1;
+    drawStep(r, w, step);
+    while (step <= constructionSteps) {
+        if (platform::ReadKey() != platform::keyBackspace) {
+            if (++step <= constructionSteps) drawStep(r, w, step);
+        } else if (step == 1) {
+            refusalTone();
+        } else {
+            --step;
+            for (int s = 1; s <= step; ++s) drawStep(r, w, s);
+        }
+    }
+}
+
 }  // namespace
 
 void showCircleReadout(const MotorRecord& r, int entry) {
@@ -138,20 +169,7 @@ void showCircleReadout(const MotorRecord& r, int entry) {
 
 void showCircleDiagram(const MotorRecord& r, ReadingCursor& cursor) {
     const CircleWindow w = circleWindow(r);
-    drawAxes(w);
-    waitForStep();
-    drawPhasors(r, w);
-    waitForStep();
-    drawConstructionLines(r, w);
-    waitForStep();
-    drawCircle(r, w);
-    waitForStep();
-    drawPowerLine(r, w);
-    waitForStep();
-    drawTorqueLine(r, w);
-    waitForStep();
-    drawRatedCurrent(r, w);
-    waitForStep();
+    buildStepByStep(r, w);
     prompt({"Usa i tasti con le frecce per muovere il cursore, leggi",
             "in alto le corrispondenti caratteristiche del motore.",
             "Per tornare al menu premi il tasto ESC. "});

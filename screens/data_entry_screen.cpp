@@ -1,11 +1,13 @@
 #include "screens/data_entry_screen.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <string>
 
 #include "gfx/graphics.h"
 #include "machine/keyboard.h"
+#include "machine/program_hooks.h"
 #include "model/field_texts.h"
 #include "motor/consistency_checks.h"
 #include "motor/motor_record.h"
@@ -41,27 +43,22 @@ int labelRow(int field) { return field == 10 ? 182 : fieldRow[static_cast<std::s
 // Characters a new value may have.
 constexpr int maxInputLength = 30;
 
-// One key as the form reads it: an ordinary byte, or an extended key, whose
-// 0 and scan code arrive together and are read together. Only an extended
-// key is an arrow: the capital letters H, P, K and M, whose codes equal the
-// arrows' scan codes, are letters like any other.
-struct Key {
-    bool extended;
-    std::uint8_t code;
-};
-
-Key readFormKey() {
-    const std::uint8_t byte = ReadKey();
-    if (byte != 0) return {false, byte};
-    return {true, ReadKey()};
-}
-
+// Only an extended key is an arrow: the capital letters H, P, K and M, whose
+// codes equal the arrows' scan codes, are letters like any other.
 bool isArrow(Key k) {
     return k.extended && (k.code == scanUp || k.code == scanDown || k.code == scanLeft || k.code == scanRight);
 }
 
-// Keys that end an edit: Enter and the four arrows.
-bool endsEdit(Key k) { return (!k.extended && k.code == keyEnter) || isArrow(k); }
+// A first byte that starts an edit: a character from '!' to '}'.
+bool startsAnEdit(std::uint8_t byte) { return byte >= 33 && byte <= 125; }
+
+// Whether the twenty field texts are the same.
+bool sameTexts(const std::array<std::string, fieldCount + 1>& a, const std::array<std::string, fieldCount + 1>& b) {
+    return std::equal(a.begin() + 1, a.end(), b.begin() + 1);
+}
+
+// Keys that end an edit: Enter, ESC and the four arrows.
+bool endsEdit(Key k) { return isByte(k, keyEnter) || isByte(k, keyEscape) || isArrow(k); }
 
 void drawForm(MotorRecord& record) {
     // The second line stands at y = 15, not on a prompt row.
@@ -81,13 +78,12 @@ void drawForm(MotorRecord& record) {
     for (int f = 1; f <= fieldCount; ++f) OutTextXY(fieldTextX(f), fieldRow[f], record.fieldText[f]);
 }
 
-// Blinks the two warning lines in the prompt strip until a key is waiting;
-// the key is not read, so the next screen that reads the keyboard gets it.
+// Blinks the two warning lines in the prompt strip until a key, which it takes.
 void blinkWarning(const WarningLines& lines) {
     usePromptStrip();
     SetTextStyle(DefaultFont, HorizDir, 1);
     SetTextJustify(LeftText, TopText);
-    blinkUntilKey([&lines](int phase) {
+    blinkMessageUntilKey([&lines](int phase) {
         fillPromptStrip(phase == 0 ? Blue : LightBlue);
         SetColor(phase == 0 ? LightRed : Red);
         OutTextXY(180, promptRow[0], "ATTENZIONE :");
@@ -96,55 +92,64 @@ void blinkWarning(const WarningLines& lines) {
     });
 }
 
-void leaveForm(MotorRecord& record) {
-    if (model::leaveWithFieldTexts(record)) return;
+}  // namespace
+
+bool checkAndModel(MotorRecord& record) {
+    if (model::leaveWithFieldTexts(record)) return true;
     refusalTone();
     blinkWarning(warningFor(record.errorCode));
+    return false;
 }
-
-}  // namespace
 
 void drawFieldFrame(int colour, int field) {
     assert(field >= 1 && field <= fieldCount && "drawFieldFrame: no such field");
     const int y = fieldRow[field];
+    const int right = fieldFrameRight(field);
     SetColor(colour);
     SetLineStyle(SolidLn, 0, NormWidth);
-    Line(200, y - 4, 300, y - 4);
-    Line(300, y - 4, 300, y + 9);
-    Line(300, y + 9, 200, y + 9);
+    Line(200, y - 4, right, y - 4);
+    Line(right, y - 4, right, y + 9);
+    Line(right, y + 9, 200, y + 9);
     Line(200, y + 9, 200, y - 4);
     SetColor(Black);
 }
 
 namespace {
 
+// A new value as typed, and the key that ended it.
+struct TypedValue {
+    std::string text;
+    Key end;
+};
+
 // Reads a new value in the prompt strip, from its first byte `first`, and
-// returns it once the line is blanked again. Every byte but Enter and
-// Backspace is taken as a character; Backspace takes back the last one and
-// its glyph. Extended keys other than the arrows mean nothing here. Enter or
-// an arrow ends the edit; after the 30th character the next key ends it
-// whatever it is, and is dropped.
-std::string readFieldInput(std::uint8_t first) {
+// returns it once the line is blanked again. Enter, ESC or an arrow ends the
+// edit; Backspace takes back the last character and its glyph. No other
+// control byte and no other extended key means anything here. At 30
+// characters a further character is refused with the tone, and the edit
+// goes on.
+TypedValue readFieldInput(std::uint8_t first) {
     usePromptStrip();
     SetColor(White);
     SetTextStyle(DefaultFont, HorizDir, 1);
     SetTextJustify(LeftText, TopText);
     TypedLine typed;
     Key k{false, first};
-    for (;;) {
-        if (k.extended) {
-            // an extended key other than an arrow: nothing
-        } else if (k.code == keyBackspace) {
+    for (; !endsEdit(k); k = readWholeKey()) {
+        if (k.extended) continue;
+        if (k.code == keyBackspace) {
             typed.takeBack();
+        } else if (isControlByte(k.code)) {
+            continue;
+        } else if (static_cast<int>(typed.text().size()) >= maxInputLength) {
+            refusalTone();
         } else {
             typed.add(k.code);
         }
-        k = readFormKey();
-        if (endsEdit(k) || static_cast<int>(typed.text().size()) >= maxInputLength) break;
     }
     SetColor(Blue);
     OutTextXY(TypedLine::inputX, TypedLine::inputY, std::string(38, fullBlock));
-    return typed.text();
+    return {typed.text(), k};
 }
 
 // `text` at x on the field's row of the work area, over what stood there,
@@ -161,14 +166,15 @@ void showFieldText(int field, int x, const std::string& text) {
 
 }  // namespace
 
-void editField(MotorRecord& record, std::uint8_t first, int field) {
+Key editField(MotorRecord& record, std::uint8_t first, int field) {
     assert(field >= 1 && field <= fieldCount && "editField: no such field");
-    if (first < 33 || first > 125) return;
-    std::string text = readFieldInput(first);
+    if (!startsAnEdit(first)) return {false, first};
+    TypedValue typed = readFieldInput(first);
+    std::string& text = typed.text;
     if (isTextField(field)) {
         showFieldText(field, textX, text);
         record.fieldText[field] = text;
-        return;
+        return typed.end;
     }
     // An Italian decimal comma reads as the point.
     std::replace(text.begin(), text.end(), ',', '.');
@@ -180,25 +186,41 @@ void editField(MotorRecord& record, std::uint8_t first, int field) {
         refusalTone();
         useWorkArea();
     }
+    return typed.end;
 }
 
 void enterMotorData(MotorRecord& record) {
+    // The form waits for typed values all the while: a touch screen shows its keyboard.
+    setTextEntry(true);
     drawForm(record);
+    // The form holds unsaved data once its texts differ from those it opened
+    // with, or when the data it opened with were unsaved already.
+    const auto opened = record.fieldText;
+    const bool unsavedAtOpening = unsavedData();
     int c = 1;
     int p = 2;
     drawFieldFrame(Red, c);
     for (;;) {
-        const Key k = readFormKey();
-        const bool escape = !k.extended && k.code == keyEscape;
-        if (k.extended && (k.code == scanUp || k.code == scanDown)) {
+        Key k = readWholeKey();
+        if (!k.extended && !isByte(k, keyEscape) && !isByte(k, keyEnter)) {
+            // Any other byte may start an edit of the highlighted field. The
+            // key that ends the edit acts as in navigation: ESC leaves, an
+            // up or down arrow moves the highlight. What is being typed
+            // counts as unsaved until the edit ends.
+            if (startsAnEdit(k.code)) setUnsavedData(true);
+            const Key end = editField(record, k.code, c);
+            setUnsavedData(unsavedAtOpening || !sameTexts(opened, record.fieldText));
+            if (!isByte(end, keyEscape) && !isExtended(end, scanUp) && !isExtended(end, scanDown)) continue;
+            k = end;
+        }
+        const bool escape = isByte(k, keyEscape);
+        if (isExtended(k, scanUp) || isExtended(k, scanDown)) {
             p = c;
             c += k.code == scanUp ? -1 : 1;
-        } else if (k.extended && (k.code == scanLeft || k.code == scanRight)) {
+        } else if (isExtended(k, scanLeft) || isExtended(k, scanRight)) {
             refusalTone();
         } else if (!escape) {
-            // Enter and the other extended keys do nothing; any other byte
-            // may start an edit of the highlighted field.
-            if (!k.extended && k.code != keyEnter) editField(record, k.code, c);
+            // Enter and the other extended keys do nothing.
             continue;
         }
         // The highlight does not wrap: at either end the tone sounds and it stays.
@@ -215,7 +237,8 @@ void enterMotorData(MotorRecord& record) {
         drawFieldFrame(Red, c);
         if (escape) break;
     }
-    leaveForm(record);
+    setTextEntry(false);
+    checkAndModel(record);
 }
 
 }  // namespace screens

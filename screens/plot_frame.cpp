@@ -6,6 +6,7 @@
 
 #include "gfx/graphics.h"
 #include "machine/keyboard.h"
+#include "model/motor_model.h"
 #include "motor/number_text.h"
 
 namespace screens {
@@ -16,6 +17,7 @@ constexpr int firstEntry = 1;
 constexpr int lastEntry = motor::motorRegionEnd;
 constexpr int cursorArm = 9;     // the cross reaches 9 pixels each way
 constexpr int cursorMargin = 10;  // the saved block reaches 10: 21 x 21 pixels
+constexpr int pageStep = 10;      // entries a PgUp or PgDn moves
 
 }  // namespace
 
@@ -146,28 +148,40 @@ void readWithCursor(const motor::MotorRecord& r, ReadingCursor& cursor, int firs
     };
     place();
     for (;;) {
-        // The 0 before a scan code is ignored like any other code, so the
-        // letters K, M, H and P act as the arrows do.
-        const std::uint8_t k = platform::ReadKey();
-        if (k == platform::scanUp || k == platform::scanDown) refusalTone();
-        if (k == platform::scanLeft || k == platform::scanRight) {
-            cursorIndex += k == platform::scanLeft ? -1 : 1;
-            if (cursorIndex < firstEntry) {
-                refusalTone();
-                cursorIndex = firstEntry;
-            }
-            if (cursorIndex > lastEntry) {
-                refusalTone();
-                cursorIndex = lastEntry;
-            }
-            cursor.erase();
-            place();
-        }
-        if (k == platform::keyEscape) {
+        const Key k = readWholeKey();
+        if (isByte(k, platform::keyEscape)) {
             // The cross stays on the picture beside the menu; its block is dropped.
             cursor.discard();
             return;
         }
+        // Up and down only sound the tone. The arrows' scan codes are compared
+        // whether they come after a 0 or not, so the letters K, M, H and P act
+        // as the arrows do.
+        if (k.code == platform::scanUp || k.code == platform::scanDown) refusalTone();
+        int step = 0;  // a move along the curve, held at its ends with the tone
+        int target = 0;  // or a jump to an entry
+        if (k.code == platform::scanLeft || k.code == platform::scanRight)
+            step = k.code == platform::scanLeft ? -1 : 1;
+        else if (isExtended(k, platform::scanPageUp) || isExtended(k, platform::scanPageDown))
+            step = k.code == platform::scanPageUp ? -pageStep : pageStep;
+        else if (isExtended(k, platform::scanHome))
+            target = firstEntry;
+        else if (isExtended(k, platform::scanEnd))
+            target = lastEntry;
+        else if (isByte(k, 'N') || isByte(k, 'n'))
+            target = model::ratedEntry;
+        if (step == 0 && target == 0) continue;
+        cursorIndex = target != 0 ? target : cursorIndex + step;
+        if (cursorIndex < firstEntry) {
+            refusalTone();
+            cursorIndex = firstEntry;
+        }
+        if (cursorIndex > lastEntry) {
+            refusalTone();
+            cursorIndex = lastEntry;
+        }
+        cursor.erase();
+        place();
     }
 }
 

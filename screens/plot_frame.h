@@ -111,10 +111,13 @@ using CursorReadout = void (*)(const motor::MotorRecord& r, int entry);
 
 // The reading phase of the circle diagram and the mechanical characteristic:
 // the cursor starts on `firstEntry`; left and right arrow codes (75, 77) move
-// it one entry, clamped to 1..130 with a beep at the ends; up and down (72,
-// 80) only beep; ESC returns, leaving the cross on the picture. Other codes,
-// the 0 before a scan code included, are ignored. The viewport must be the
-// work area; the cursor's block is released when it returns.
+// it one entry and PgUp and PgDn ten, clamped to 1..130 with the refusal
+// tone at the ends; Home and End jump to the two ends, N (or n) to the rated
+// point, entry 20; up and down (72, 80) only sound the tone; ESC returns,
+// leaving the cross on the picture. Other keys are ignored. The arrows' codes
+// act also without the 0 of an extended key (the letters K, M, H, P); Home,
+// End, PgUp and PgDn only as extended keys. The viewport must be the work
+// area; the cursor's block is released when it returns.
 void readWithCursor(const motor::MotorRecord& r, ReadingCursor& cursor, int firstEntry, CursorCentre centre,
                     CursorReadout readout);
 

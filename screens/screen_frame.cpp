@@ -1,7 +1,12 @@
 #include "screens/screen_frame.h"
 
+#include <cctype>
+#include <memory>
+
+#include "gfx/canvas.h"
 #include "gfx/graphics.h"
 #include "machine/keyboard.h"
+#include "machine/program_hooks.h"
 
 namespace screens {
 
@@ -52,9 +57,14 @@ void TypedLine::takeBack() {
 }
 
 void refusalTone() {
-    Sound(toneHz);
-    Delay(refusalToneMs);
-    NoSound();
+    if (!Beeping()) Beep(toneHz, refusalToneMs);
+    flashWhileBeeping(0, stripTop, workRight, stripBottom);
+}
+
+Key readWholeKey() {
+    const std::uint8_t byte = ReadKey();
+    if (byte != 0) return {false, byte};
+    return {true, ReadKey()};
 }
 
 void blinkUntilKey(const std::function<void(int phase)>& drawPhase) {
@@ -65,6 +75,49 @@ void blinkUntilKey(const std::function<void(int phase)>& drawPhase) {
         drawPhase(1);
         Delay(blinkPhaseMs);
     } while (!KeyPressed());
+}
+
+void blinkMessageUntilKey(const std::function<void(int phase)>& drawPhase) {
+    blinkUntilKey(drawPhase);
+    (void)readWholeKey();
+}
+
+void blinkFailureMessage(const std::string& message) {
+    blinkMessageUntilKey([&message](int phase) {
+        SetFillStyle(SolidFill, phase == 0 ? LightBlue : Blue);
+        Bar(90, 30, 440, 44);
+        SetColor(Yellow);
+        OutTextXY(90, 35, message);
+    });
+}
+
+void blinkStripOnce() {
+    Canvas& screen = screenCanvas();
+    screen.unflash();
+    screen.flash(0, stripTop, workRight, stripBottom);
+    Delay(blinkPhaseMs);
+    screen.unflash();
+}
+
+StripKeeper::StripKeeper() : strip_(std::make_unique<std::uint8_t[]>(ImageSize(0, stripTop, workRight, stripBottom))) {
+    SetViewPort(0, 0, GetMaxX(), GetMaxY(), true);
+    GetImage(0, stripTop, workRight, stripBottom, strip_.get());
+}
+
+StripKeeper::~StripKeeper() {
+    SetViewPort(0, 0, GetMaxX(), GetMaxY(), true);
+    PutImage(0, stripTop, strip_.get(), NormalPut);
+}
+
+bool askInPromptStrip(const std::string& question) {
+    const StripKeeper kept;
+    const bool entering = textEntry();
+    setTextEntry(true);
+    drawPromptStrip({"", question, ""});
+    const Key answer = readWholeKey();
+    setTextEntry(entering);
+    const int c = answer.extended ? 0 : std::toupper(answer.code);
+    return c == 'S' || c == 'Y';
 }
 
 }  // namespace screens

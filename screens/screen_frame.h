@@ -10,7 +10,10 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+
+#include "gfx/graphics.h"
 
 namespace screens {
 
@@ -63,13 +66,66 @@ private:
     std::string text_;
 };
 
-// The refusal tone: 220 Hz for 400 ms.
+// The refusal tone, 220 Hz for 400 ms, seen as well as heard: the prompt
+// strip shows in inverse colours while it sounds. It does not hold the
+// program: keys go on being read while it sounds, and a refusal while the
+// tone of an earlier one still sounds starts no new tone.
 void refusalTone();
+
+// One key as the screens read it: an ordinary key's byte, or an extended
+// key's scan code, its 0 and scan code read together.
+struct Key {
+    bool extended;
+    std::uint8_t code;
+};
+Key readWholeKey();
+// True for the extended key of that scan code.
+inline bool isExtended(Key k, std::uint8_t scanCode) { return k.extended && k.code == scanCode; }
+// True for that ordinary byte.
+inline bool isByte(Key k, std::uint8_t byte) { return !k.extended && k.code == byte; }
+// Bytes that are no character: below 32, and 127. None of them ever enters
+// a text, a number or a name.
+inline bool isControlByte(std::uint8_t byte) { return byte < 32 || byte == 127; }
 
 // Phases of 200 ms: draws phase 0, waits, looks at the keyboard (so a waiting
 // backend shows the phase), draws phase 1, waits, and ends once a key is
-// waiting after the full cycle. The key is not read: the next screen that
-// reads the keyboard gets it.
+// waiting after the full cycle. The key is not read: the caller reads it.
 void blinkUntilKey(const std::function<void(int phase)>& drawPhase);
+
+// A message blinking until a key: blinkUntilKey, then the key that stopped
+// it is read (both bytes of an extended key), so that it does not act on the
+// next screen.
+void blinkMessageUntilKey(const std::function<void(int phase)>& drawPhase);
+
+// A failure message in the strip's third line, blinking until a key (which
+// it takes): yellow at (90, 35) on a bar (90, 30)-(440, 44), light blue for
+// 200 ms, then blue for 200 ms. The strip must be the viewport.
+void blinkFailureMessage(const std::string& message);
+
+// The prompt strip blinks once in inverse colours, for one phase of 200 ms:
+// something was done for the user on any screen (a picture of the screen
+// written).
+void blinkStripOnce();
+
+// While it lives, what the prompt strip shows and the drawing settings are
+// kept; both come back when it ends: a question or a message shown over any
+// screen leaves the screen as it was.
+class StripKeeper {
+public:
+    StripKeeper();
+    ~StripKeeper();
+    StripKeeper(const StripKeeper&) = delete;
+    StripKeeper& operator=(const StripKeeper&) = delete;
+
+private:
+    platform::GraphicsStateSaver settings_;
+    std::unique_ptr<std::uint8_t[]> strip_;
+};
+
+// A question answered with a key, in the prompt strip: the strip shows the
+// question alone on its middle line, the key is read, and the strip shows
+// again what it showed before; viewport and drawing settings are as before.
+// True for S or Y (either case): yes. Any other key: no.
+bool askInPromptStrip(const std::string& question);
 
 }  // namespace screens

@@ -1,5 +1,6 @@
 #include "shell/main_program.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <iostream>
@@ -10,6 +11,7 @@
 #include "gfx/graphics.h"
 #include "machine/keyboard.h"
 #include "machine/program_exit.h"
+#include "machine/program_hooks.h"
 #include "machine/storage.h"
 #include "model/field_texts.h"
 #include "motor/motor_record.h"
@@ -20,6 +22,7 @@
 #include "screens/power_curves_screen.h"
 #include "screens/results_screen.h"
 #include "screens/slip_pf_efficiency_screen.h"
+#include "shell/hot_keys.h"
 #include "shell/information_screen.h"
 #include "shell/menu.h"
 #include "shell/mouse_interface.h"
@@ -30,13 +33,43 @@ using namespace platform;
 
 namespace {
 
+using FieldTexts = std::array<std::string, motor::fieldCount + 1>;
+
+// The form's texts of the record's twenty input fields.
+FieldTexts formTexts(const motor::MotorRecord& r) {
+    motor::MotorRecord copy = r;
+    model::makeFieldTexts(copy);
+    return copy.fieldText;
+}
+
+// The program holds unsaved data while the form's texts of its fields differ
+// from those last saved or loaded.
+void noteUnsavedData(const Session& session) {
+    const FieldTexts now = formTexts(session.record);
+    setUnsavedData(!std::equal(now.begin() + 1, now.end(), session.storedTexts.begin() + 1));
+}
+
+// The record's data are those of the archive `name` now: just loaded, or saved.
+void noteStored(Session& session, const std::string& name) {
+    session.archiveName = name;
+    session.storedTexts = formTexts(session.record);
+    setUnsavedData(false);
+}
+
+// After the record was checked (leaving the form, a load): valid data are
+// the ones the result screens show from now on.
+void noteChecked(Session& session) {
+    if (session.record.dataValid == 1) session.modelled = session.record;
+}
+
 // Runs the operation behind button 1 to 9 on the session's record.
 void runMenuChoice(int button, Session& session) {
     motor::MotorRecord& record = session.record;
     switch (button) {
         case 1:
             screens::enterMotorData(record);
-            if (record.dataValid == 1) session.modelled = record;
+            noteChecked(session);
+            noteUnsavedData(session);
             return;
         case 2: screens::showResultsScreen(session.modelled); return;
         case 3: screens::showCircleDiagram(session.modelled, session.cursor); return;
@@ -44,8 +77,18 @@ void runMenuChoice(int button, Session& session) {
         case 5: screens::showSlipPfEfficiency(session.modelled); return;
         case 6: screens::showPowerCurves(session.modelled); return;
         case 7: showInformation(); return;
-        case 8: screens::loadArchive(record); return;
-        case 9: screens::saveArchive(record); return;
+        case 8:
+            if (const std::string name = screens::loadArchive(record); !name.empty()) {
+                noteChecked(session);
+                noteStored(session, name);
+            } else {
+                // A short archive replaces the fields of the blocks read whole.
+                noteUnsavedData(session);
+            }
+            return;
+        case 9:
+            if (const std::string name = screens::saveArchive(record); !name.empty()) noteStored(session, name);
+            return;
         default: break;
     }
 }
@@ -84,25 +127,68 @@ int startGraphics(std::ostream& out, std::uint8_t mouseKind) {
     return 0;
 }
 
-// The archive a session starts with, loaded and checked as leaving the form
-// checks the data: valid data open every button at once.
+// The archive a session starts with, loaded and checked as the load dialog
+// loads and checks one: valid data open every button at once, invalid data
+// blink the warning.
 void loadStartArchive(Session& session) {
     refreshFiles();
-    if (!archive::loadArchiveFile(session.startArchive, session.record)) return;
+    if (!archive::loadArchiveFile(session.startArchive, session.record)) {
+        noteUnsavedData(session);
+        return;
+    }
     model::makeFieldTexts(session.record);
-    if (model::leaveWithFieldTexts(session.record)) session.modelled = session.record;
+    screens::checkAndModel(session.record);
+    noteChecked(session);
+    noteStored(session, session.startArchive);
 }
+
+// The hooks of machine/program_hooks.h for this session while it lives, and
+// none after: the keys taken on any screen and the question before closing.
+class SessionHooks {
+public:
+    explicit SessionHooks(Session& session) {
+        setHotKeys([&session](std::uint8_t scanCode) { return takeHotKey(session, scanCode); });
+        setCloseQuestion(askBeforeClosing);
+    }
+    ~SessionHooks() {
+        setHotKeys(nullptr);
+        setCloseQuestion(nullptr);
+        setUnsavedData(false);
+        setTextEntry(false);
+    }
+    SessionHooks(const SessionHooks&) = delete;
+    SessionHooks& operator=(const SessionHooks&) = delete;
+
+private:
+    // A request from outside (the window's close button) comes in the middle
+    // of a screen: the keys typed before it are the screen's, not answers.
+    static bool askBeforeClosing() {
+        if (!unsavedData()) return true;
+        const std::string typed = takeQueuedKeys();
+        if (askToQuit()) return true;
+        putBackKeys(typed);
+        return false;
+    }
+};
 
 int mainLoop(Session& session, std::ostream& out) {
     motor::MotorRecord& record = session.record;
     session.mouseKind = mouseReset();
     motor::initSampleMotor(record);
+    session.storedTexts = formTexts(record);
+    setUnsavedData(false);
     if (const int code = startGraphics(out, session.mouseKind); code != 0) return code;
+    const SessionHooks hooks(session);
     record.dataValid = 0;
     showInformation();
     if (!session.startArchive.empty()) loadStartArchive(session);
-    for (int button = runMenu(record.dataValid == 1); button != exitButton; button = runMenu(record.dataValid == 1))
-        runMenuChoice(button, session);
+    for (;;) {
+        const int button = runMenu(record.dataValid == 1);
+        if (button != exitButton)
+            runMenuChoice(button, session);
+        else if (askToQuit())
+            break;
+    }
     CloseGraph();
     return 0;
 }

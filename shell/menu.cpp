@@ -125,18 +125,24 @@ int runMenu(bool dataValid) {
     mouseShow(true);
 
     // Poll until the left button is down strictly inside a button that is up
-    // and responds; no wait for the release.
+    // and responds; no wait for the release. Keys typed at the menu are for
+    // no screen: each poll drops them (F12 still takes its picture), so the
+    // screen a click opens sees only the keys typed after the click.
     int chosen = 0;
     do {
         int x = 0;
         int y = 0;
         mouseGetPosition(x, y);
         const bool leftDown = mouseButtonDown(1);
+        dropQueuedKeys();
         for (int i = 1; i <= buttonCount; ++i) {
             const auto k = static_cast<std::size_t>(i);
             if (x > buttonLeft && x < buttonRight && y > buttonTop[k] && y < buttonBottom[k] && leftDown &&
                 buttonState[k] == 0 && (dataValid || respondsWhileInvalid(i))) {
                 mouseShow(false);
+                // A refusal's tone still sounding (a key refused just before
+                // the click) is heard whole before the click's own.
+                while (Beeping()) Delay(10);
                 Sound(220);
                 Delay(100);
                 NoSound();

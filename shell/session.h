@@ -4,6 +4,7 @@
 // at a session after a run.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -31,8 +32,19 @@ struct Session {
     // diagram and the mechanical characteristic.
     screens::ReadingCursor cursor;
     // An archive of the working folder to load at start-up, before the menu
-    // first shows (a web page's link to a motor); empty for none.
+    // first shows (a web page's link to a motor); empty for none. It is
+    // loaded and checked as the load dialog loads and checks an archive.
     std::string startArchive;
+    // The archive last loaded or saved (the start-up archive too), as its
+    // file is named; empty while the data come from no archive. The lab
+    // report is named after it.
+    std::string archiveName;
+    // The form's texts of the twenty input fields as they were when the data
+    // were last saved or loaded (the sample motor's at start-up): the program
+    // holds unsaved data while the form's texts differ from these.
+    std::array<std::string, motor::fieldCount + 1> storedTexts;
+    // The number of the last picture of the screen written (1 for SCHERMO01.png).
+    int pictureNumber = 0;
 };
 
 }  // namespace shell

@@ -174,7 +174,8 @@ EMSCRIPTEN_KEEPALIVE int asincrono_web_lab_report(const char* school, const char
                                                   const char* date) {
     reply.clear();
     if (running == nullptr) return 0;
-    const document::Heading heading{school, className, student, date, ""};
+    // The archive the data came from, as the window's report names it.
+    const document::Heading heading{school, className, student, date, platform::cp437ToUtf8(running->archiveName)};
     const std::vector<std::string> pages = document::labReportSvgPages(running->modelled, heading);
     for (const std::string& svg : pages) {
         reply += svg;

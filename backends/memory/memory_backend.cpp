@@ -10,6 +10,7 @@
 #include "machine/keyboard.h"
 #include "machine/mouse_driver.h"
 #include "machine/program_exit.h"
+#include "machine/program_hooks.h"
 
 namespace platform::memory {
 
@@ -40,6 +41,7 @@ struct Machine {
     DelayHandler delayHandler;
     bool open = false;
     int quietPolls = 0;  // mouse status calls in a row that brought nothing new
+    bool closeAsked = false;  // a `close` line was handed over: the window's close button
     bool exhausted = false;
     std::uint64_t exhaustedSince = 0;
     std::uint64_t testsSinceExhausted = 0;
@@ -108,6 +110,11 @@ bool feed(backend::Wait why) {
                 break;
             case Command::wait:
                 break;  // its time is in the lines after it
+            case Command::close:
+                // The lines after it come once the program has answered it.
+                m.closeAsked = true;
+                m.script.pop_front();
+                return true;
             case Command::keys:
                 for (const char b : c.bytes) queueKeyByte(static_cast<std::uint8_t>(b));
                 break;
@@ -130,6 +137,15 @@ bool feed(backend::Wait why) {
         changed = true;
     }
     return changed;
+}
+
+// A `close` line asks at the end of the wait that took it, as the window
+// asks when its close button was pressed: the program ends with exit code 0
+// when its answer is yes.
+void closeIfAsked() {
+    if (!machine().closeAsked) return;
+    machine().closeAsked = false;
+    if (confirmClose()) throw ProgramExit{0};
 }
 
 void noteExhaustion() {
@@ -202,6 +218,7 @@ void wait(Wait why) {
     switch (why) {
         case Wait::keyTest:
             memory::feed(why);
+            memory::closeIfAsked();
             memory::noteExhaustion();
             if (m.exhausted && queuedKeyCount() == 0 &&
                 (m.clock - m.exhaustedSince > memory::exhaustedGraceMs ||
@@ -211,6 +228,7 @@ void wait(Wait why) {
         case Wait::readKey:
             for (;;) {
                 memory::feed(why);
+                memory::closeIfAsked();
                 if (queuedKeyCount() > 0) return;
                 if (m.script.empty() || memory::mouseLineNext()) memory::scriptRanOut();
                 memory::skipIdleTime();
@@ -218,6 +236,7 @@ void wait(Wait why) {
         case Wait::mousePoll:
             if (memory::feed(why)) {
                 m.quietPolls = 0;
+                memory::closeIfAsked();
                 return;
             }
             // Only once the program has had a whole round of its polling loop

@@ -87,6 +87,9 @@ std::string readCommand(const std::string& verb, const std::vector<std::string>&
     } else if (verb == "wait") {
         c.kind = Command::wait;
         if (args.size() != 1 || !parseInt(args[0], c.ms) || c.ms < 0) return "wait needs milliseconds";
+    } else if (verb == "close") {
+        c.kind = Command::close;
+        if (!args.empty()) return "close takes no arguments";
     } else if (verb == "shot") {
         c.kind = Command::shot;
         if (args.size() != 1 || args[0].find('/') != std::string::npos || args[0] == ".." || args[0] == ".")

@@ -11,7 +11,7 @@
 namespace platform::memory {
 
 struct Command {
-    enum Kind { keys, move, press, release, click, wait, shot } kind;
+    enum Kind { keys, move, press, release, click, wait, shot, close } kind;
     std::string bytes;  // keys
     int x = 0, y = 0;   // move, click
     int button = 0;     // press, release: 0 left, 1 right, 2 middle

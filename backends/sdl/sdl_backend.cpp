@@ -37,6 +37,7 @@
 #include "machine/keyboard.h"
 #include "machine/mouse_driver.h"
 #include "machine/program_exit.h"
+#include "machine/program_hooks.h"
 #include "machine/shown_picture.h"
 
 namespace platform::backend {
@@ -96,6 +97,10 @@ struct Window {
     // A button release is held back by the rule of click_release.h, so a
     // quick click is never lost between two polls.
     HeldReleases buttons;
+
+    // The window's close button, Alt+F4 or a request to quit came: the
+    // program is asked at the end of the wait (see askToClose).
+    bool closeRequested = false;
 };
 
 Window& win() {
@@ -233,9 +238,8 @@ int driverButton(Uint8 sdlButton) {
     }
 }
 
-void queueBytes(const std::string& bytes) {
-    for (const char b : bytes) queueKeyByte(static_cast<std::uint8_t>(b));
-}
+// Typed keys wait at most 15 at a time, as in the PC's keyboard buffer.
+void queueBytes(const std::string& bytes) { typeKeys(bytes); }
 
 // Lets go of held-back releases: at once outside a mouse poll, and in a poll
 // by the rule of click_release.h (three status calls since the press).
@@ -247,10 +251,12 @@ bool handleEvent(const SDL_Event& event, Wait why) {
     Window& w = win();
     switch (event.type) {
         case SDL_QUIT:
-            // The window was closed (or the program was asked to end): a normal end.
-            throw ProgramExit{0};
+            // The window was closed (or the program was asked to end).
+            w.closeRequested = true;
+            return true;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
+                case SDL_WINDOWEVENT_CLOSE: w.closeRequested = true; return true;
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_SHOWN:
                 case SDL_WINDOWEVENT_RESTORED: w.reshow = true; break;
@@ -402,6 +408,16 @@ bool createWindow(std::string& error) {
     return true;
 }
 
+// A request to close, once the wait that found it is over: the program may
+// ask its question (drawing and reading keys, which waits again), and a yes
+// is a normal end. Never from inside the event handling.
+void askToClose() {
+    Window& w = win();
+    if (!w.closeRequested) return;
+    w.closeRequested = false;
+    if (confirmClose()) throw ProgramExit{0};
+}
+
 }  // namespace
 
 bool openDisplay(std::string& error) {
@@ -423,6 +439,7 @@ bool openDisplay(std::string& error) {
     w.idle.forget();
     w.swallowText = false;
     w.buttons.clear();
+    w.closeRequested = false;
     present();
     // The audio device opens at the first wait, once the first frame is on
     // screen: finding a device can take a tenth of a second.
@@ -455,6 +472,7 @@ void wait(Wait why) {
             for (;;) {
                 gatherEvents(why);
                 present();
+                askToClose();
                 if (queuedKeyCount() > 0) return;
                 blockForEvents(keyWaitSliceMs, why);
             }
@@ -463,12 +481,14 @@ void wait(Wait why) {
             if (w.idle.keyTestMayBlock(changed)) changed = blockForEvents(idlePollMs, why);
             present();
             w.idle.keyTestDone(changed);
+            askToClose();
             return;
         }
         case Wait::mousePoll:
             if (w.idle.mousePollMayBlock(gatherEvents(why))) blockForEvents(idlePollMs, why);
             present();
             w.idle.mousePollDone();
+            askToClose();
             return;
     }
 }
@@ -494,7 +514,10 @@ void delay(int ms) {
         present();
         // Rounded up, so the wait is never shorter than asked.
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) return;
+        if (left.count() <= 0) {
+            askToClose();
+            return;
+        }
         // A key waiting in SDL's queue would end every block at once: wait in
         // short slices then, so the delay does not spin.
         if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_TEXTINPUT) > 0)

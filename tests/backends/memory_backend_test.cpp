@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <vector>
 
 #include "backends/memory/memory_backend.h"
 #include "gfx/graphics.h"
@@ -11,6 +12,7 @@
 #include "machine/keyboard.h"
 #include "machine/mouse_driver.h"
 #include "machine/program_exit.h"
+#include "machine/program_hooks.h"
 #include "support/png_reader.h"
 
 using namespace platform;
@@ -35,13 +37,36 @@ TEST(MemoryBackendTest, KeyNamesGiveTheirBytes) {
 TEST(MemoryBackendTest, BadLinesAreRefusedWithTheirNumber) {
     memory::reset();
     std::string error;
-    for (const char* bad : {"key NOPE", "wait x", "click 1", "frobnicate", "shot ../x", "press thumb", "wait 10-5",
+    for (const char* bad : {"key NOPE", "wait x", "click 1", "frobnicate", "shot ../x", "press thumb", "wait 10-5", "close now",
                             "click 555-9 370", "move 1 2x", "wait 1e3", "click 1 +2", "wait -", "wait 99999999999"}) {
         EXPECT_FALSE(memory::appendScript(std::string("# comment\n") + bad, error)) << bad;
         EXPECT_EQ(error.rfind("line 2:", 0), 0u) << error;
     }
     EXPECT_EQ(memory::pendingScriptLines(), 0);
     EXPECT_TRUE(memory::appendScript("move -5 3\nwait 007\n", error)) << error;
+}
+
+// A close line is the window's close button: at the program's next wait it
+// asks the program (confirmClose), the lines after it reaching the question;
+// a yes ends the program with exit code 0, a no lets it go on.
+TEST(MemoryBackendTest, CloseAsksAtTheNextWait) {
+    std::vector<int> answers;
+    setCloseQuestion([&] {
+        const int key = ReadKey();
+        answers.push_back(key);
+        return key == 'y';
+    });
+    load("key a\nwait 1\nclose\nkey n\nwait 1\nkey b\nwait 1\nclose\nkey y\nkey c\n");
+    EXPECT_EQ(ReadKey(), 'a');
+    EXPECT_EQ(ReadKey(), 'b');
+    try {
+        ReadKey();
+        ADD_FAILURE() << "no end after the yes";
+    } catch (const ProgramExit& exit) {
+        EXPECT_EQ(exit.code, 0);
+    }
+    EXPECT_EQ(answers, (std::vector<int>{'n', 'y'}));
+    setCloseQuestion(nullptr);
 }
 
 TEST(MemoryBackendTest, KeyPressedConsumesNothingAndDelayAdvancesTheClock) {

@@ -26,7 +26,7 @@ set(layer_archive motor files)
 # The documents take only the code page of the drawing library (gfx/cp437.h).
 set(layer_document gfx motor model files)
 set(layer_screens gfx machine motor model archive)
-set(layer_shell gfx machine motor model archive screens)
+set(layer_shell gfx machine motor model archive document screens)
 # The page's entry point answers the page with the program's own parts.
 set(layer_web ${program})
 # The tools run the program's own code on the in-memory machine.

@@ -476,4 +476,88 @@ TEST_F(CanvasTest, GraphicsFailureIsReported) {
     EXPECT_EQ(GraphResult(), grOk);  // reading the result clears it
 }
 
+// A flash shows a rectangle in inverse colours. Drawing elsewhere keeps it;
+// a primitive about to draw over it puts the colours back first, so its
+// pixels come out as on a picture that never flashed.
+struct FlashCase {
+    const char* name;
+    void (*draw)();
+    bool touchesTheFlash;
+};
+
+void PrintTo(const FlashCase& c, std::ostream* os) { *os << c.name; }
+
+class FlashTest : public CanvasTest, public ::testing::WithParamInterface<FlashCase> {
+protected:
+    // Stripes of every colour, so that each shows its inverse.
+    static void paint() {
+        for (int c = 0; c < 16; ++c) {
+            SetFillStyle(SolidFill, c);
+            Bar(c * 40, 0, c * 40 + 39, 479);
+        }
+        SetViewPort(0, 0, 639, 479, true);
+    }
+};
+
+TEST_P(FlashTest, DrawingPutsTheColoursBackOnlyWhereItTouches) {
+    paint();
+    GetParam().draw();
+    const Canvas::Pixels plain = canvas().pixels();
+
+    memory::reset();
+    InitGraph();
+    paint();
+    canvas().flash(100, 400, 199, 449);
+    EXPECT_TRUE(canvas().flashing());
+    EXPECT_EQ(at(100, 400), 15 - 2) << "the inverse of colour 2";
+    EXPECT_EQ(GetPixel(100, 400), 2) << "reads see the colours under the flash";
+    GetParam().draw();
+    EXPECT_EQ(canvas().flashing(), !GetParam().touchesTheFlash);
+    canvas().unflash();
+    EXPECT_EQ(canvas().pixels(), plain);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Primitives, FlashTest,
+    ::testing::Values(FlashCase{"NothingDrawn", [] {}, false},
+                      FlashCase{"BarElsewhere", [] { Bar(300, 0, 639, 479); }, false},
+                      FlashCase{"BarOverIt", [] { Bar(190, 440, 300, 479); }, true},
+                      FlashCase{"BarClippedAwayByTheViewport",
+                                [] {
+                                    SetViewPort(0, 0, 469, 399, true);
+                                    Bar(0, 0, 469, 479);
+                                },
+                                false},
+                      FlashCase{"LineBesideIt", [] { Line(201, 400, 201, 449); }, false},
+                      FlashCase{"LineAcrossIt", [] { Line(0, 420, 639, 420); }, true},
+                      FlashCase{"TextOverIt", [] { OutTextXY(150, 445, "x"); }, true},
+                      FlashCase{"TextBelowIt", [] { OutTextXY(150, 451, "x"); }, false},
+                      FlashCase{"PixelInIt", [] { PutPixel(199, 449, 0); }, true},
+                      FlashCase{"ImageOverIt",
+                                [] {
+                                    std::vector<std::uint8_t> block(ImageSize(0, 0, 9, 9));
+                                    GetImage(0, 0, 9, 9, block.data());
+                                    PutImage(195, 445, block.data(), NormalPut);
+                                },
+                                true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A block saved under a flash holds the colours the flash hides; a second
+// flash while one shows changes nothing.
+TEST_F(CanvasTest, FlashIsNotSeenByGetImageNorDoubled) {
+    SetFillStyle(SolidFill, Blue);
+    Bar(0, 0, 639, 479);
+    canvas().flash(0, 0, 9, 9);
+    canvas().flash(0, 0, 19, 19);
+    EXPECT_EQ(at(5, 5), Yellow);
+    EXPECT_EQ(at(15, 15), Blue);
+    std::vector<std::uint8_t> block(ImageSize(0, 0, 19, 19));
+    GetImage(0, 0, 19, 19, block.data());
+    EXPECT_TRUE(std::all_of(block.begin() + 4, block.end(), [](std::uint8_t c) { return c == Blue; }));
+    const auto generation = canvas().generation();
+    canvas().unflash();
+    EXPECT_GT(canvas().generation(), generation) << "a backend presents the colours put back";
+    EXPECT_EQ(count(Blue), 640 * 480);
+}
+
 }  // namespace

@@ -2,9 +2,7 @@
 // folder that the tests make the current directory.
 #include <gtest/gtest.h>
 
-#include <signal.h>
 #include <sys/mount.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +22,7 @@
 #include "motor/motor_record.h"
 #include "screens/archive_dialogs.h"
 #include "support/file_testing.h"
+#include "support/motors.h"
 #include "support/replay_harness.h"
 
 namespace {
@@ -41,12 +40,15 @@ const char* const writeFailedMessage = "ERRORE DI SCRITTURA: ARCHIVIO NON SALVAT
 const std::string validData = menuClick(1) + "key ESC\n";
 
 // A dialog from the menu: the click, time for its animation to end, then what
-// the user types. Keys before the wait would be thrown away by the dialog.
+// the user types.
 std::string dialog(int button, const std::string& typed) {
     return menuClick(button) + "wait 1000\n" + (typed.empty() ? "" : "type " + typed + "\n") + "key ENTER\n";
 }
 std::string save(const std::string& typed) { return dialog(9, typed); }
 std::string load(const std::string& typed) { return dialog(8, typed); }
+// A save over an archive of that name: the question "L'ARCHIVIO ESISTE
+// GIA'..." answered yes.
+std::string saveOver(const std::string& typed) { return save(typed) + "key S\n"; }
 
 // Two phases of a blinking message, then the key that ends it. The typed name
 // reaches the dialog at its cursor's next full blink, 149 ms after the script
@@ -64,7 +66,17 @@ void writeBytes(const fs::path& path, const std::vector<char>& bytes) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-// An archive of a motor unlike the sample in every field.
+// The archive of a motor.
+std::vector<char> archiveOf(void (*fill)(motor::MotorRecord&)) {
+    motor::MotorRecord r;
+    fill(r);
+    std::ostringstream out;
+    EXPECT_TRUE(archive::writeArchive(out, r));
+    const std::string s = out.str();
+    return {s.begin(), s.end()};
+}
+
+// An archive of a motor unlike the sample in every field (whose data fail a check).
 std::vector<char> otherArchive() {
     motor::MotorRecord r;
     motor::initSampleMotor(r);
@@ -157,25 +169,40 @@ TEST_F(ArchiveDialog, EnterAtOnceNamesTheFileMat) {
     EXPECT_EQ(files(), std::vector<std::string>{"MAT"});
 }
 
-// The name is "MAT" and every byte typed but Backspace, which takes back the
-// last byte and its glyph, up to 79 characters, saved in capitals; the file
-// system sees it up to its first 0, the first byte of an arrow key.
-TEST_F(ArchiveDialog, NameIsTakenUnfilteredButForBackspace) {
-    const auto run =
-        replay(validData + menuClick(9) + "wait 1000\ntype X\nkey LEFT BS\ntype Y\nshot typed\nkey ENTER\n");
-    EXPECT_EQ(files(), std::vector<std::string>{"MATX"});
+// The name is "MAT" and every character typed, saved in capitals, as many
+// as the input area shows (35): more are refused with the tone. Backspace
+// takes back the last one and its glyph; no other control byte and no
+// extended key enters a name.
+TEST_F(ArchiveDialog, NameTakesCharactersOnly) {
+    const auto run = replay(validData + menuClick(9) + "wait 1000\ntype X\nkey LEFT TAB #1 #127 F1\ntype Y\nwait 400\nshot typed\n" +
+                            "key BS\ntype Z\nkey ENTER\n");
+    EXPECT_EQ(files(), std::vector<std::string>{"MATXZ"});
     const Frame& f = run.shots.at("typed");
     EXPECT_TRUE(textAt(f, 115, strip + 35, "X", platform::Yellow));
-    EXPECT_TRUE(textAt(f, 125, strip + 35, std::string(1, '\0'), platform::Yellow));
-    EXPECT_TRUE(textAt(f, 135, strip + 35, "Y", platform::Yellow));  // over the scan code 75 taken back
-    EXPECT_EQ(testing_support::countColour(f, 145, strip + 35, 152, strip + 42, platform::Blue), 64);
+    EXPECT_TRUE(textAt(f, 125, strip + 35, "Y", platform::Yellow));
+    EXPECT_EQ(testing_support::countColour(f, 135, strip + 35, 468, strip + 42, platform::Blue), 334 * 8);
+    EXPECT_EQ(countTones(run.tones, 400), 1) << "Tab found no archive to complete";
 
     const auto erased = replay(validData + menuClick(9) + "wait 1000\nkey BS\ntype AB\nkey BS\ntype C\nkey ENTER\n");
     EXPECT_TRUE(fs::exists("MATAC"));
 
-    const std::string hundred(100, 'a');
-    replay(validData + save(hundred));
-    EXPECT_TRUE(fs::exists("MAT" + std::string(76, 'A')));
+    const auto full = replay(validData + save(std::string(40, 'a')));
+    EXPECT_TRUE(fs::exists("MAT" + std::string(35, 'A')));
+    EXPECT_EQ(countTones(full.tones, 400), 1) << "five refused, all while the first refusal sounds";
+}
+
+// ESC in the name abandons the dialog: nothing loaded, nothing saved, and
+// the menu comes back.
+TEST_F(ArchiveDialog, EscAbandonsTheDialog) {
+    writeBytes("MATO", archiveOf(testing_support::fourPoleMotor));
+    for (const std::string& script : {validData + menuClick(9) + "wait 1000\ntype 1\nkey ESC\n",
+                                      validData + menuClick(8) + "wait 1000\ntype O\nkey ESC\n"}) {
+        const auto run = replay(script + menuClick(10));
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(files(), std::vector<std::string>{"MATO"});
+        EXPECT_EQ(run.session.record.ratedPower, 9200);
+        EXPECT_EQ(countTones(run.tones, 100), 3);
+    }
 }
 
 TEST_F(ArchiveDialog, SaveThenLoadRestoresTheFieldsAfterEditing) {
@@ -201,41 +228,36 @@ TEST_F(ArchiveDialog, SaveThenLoadRestoresTheFieldsAfterEditing) {
     }
 }
 
-TEST_F(ArchiveDialog, LoadReplacesTheInputFieldsAndNothingElse) {
-    writeBytes("MATO", otherArchive());
-    const auto run = replay(validData + load("O"));
-    const motor::MotorRecord& r = run.session.record;
-    EXPECT_EQ(r.ratedPower, 18400);
-    EXPECT_EQ(r.referenceTemp, 150);
-    EXPECT_EQ(r.manufacturer, "OTHER7");
-    EXPECT_EQ(r.lastTestDate, "OTHER9");
-    // The texts, the flag and the model stay as the form left them.
-    EXPECT_EQ(r.fieldText[1], " 9.200E+03");
-    EXPECT_EQ(r.fieldText[7], "ASGEN");
-    EXPECT_EQ(r.dataValid, 1);
-    EXPECT_NE(r.radius, 0);
-}
+// A load is checked at once, as leaving the form checks: valid data are
+// modelled and every button answers, the result screens showing the loaded
+// motor; data that fail a rule blink the warning and leave only three
+// buttons.
+TEST_F(ArchiveDialog, LoadChecksTheDataAtOnce) {
+    writeBytes("MATFOUR", archiveOf(testing_support::fourPoleMotor));
+    const auto valid = replay(load("FOUR") + menuClick(2) + "shot results\n");
+    EXPECT_EQ(valid.session.record.dataValid, 1);
+    EXPECT_EQ(valid.session.record.fieldText[1], " 3.000E+04");
+    EXPECT_EQ(valid.session.modelled.ratedPower, 30000);
+    EXPECT_EQ(valid.session.modelled.radius, valid.session.record.radius);
+    EXPECT_EQ(countTones(valid.tones, 100), 2) << "the results button answered";
+    EXPECT_EQ(countTones(valid.tones, 400), 0);
+    const auto sample = replay(validData + menuClick(2) + "shot results\n");
+    EXPECT_GT(testing_support::countColour(valid.shots.at("results"), 0, 0, 469, 430, platform::Black),
+              0);
+    EXPECT_NE(valid.shots.at("results"), sample.shots.at("results"));
 
-// After a load the results keep showing the data set they were computed from,
-// all of it: the title temperature and percentage bases too, not the loaded
-// fields; the loaded fields are back in the record once the screen is left.
-TEST_F(ArchiveDialog, ResultsAfterALoadShowTheEarlierDataSetWhole) {
-    const auto before = replay(validData + menuClick(2) + "shot results\n");
     writeBytes("MATO", otherArchive());
-    const auto after = replay(validData + load("O") + menuClick(2) + "shot results\nkey ESC\n" + menuClick(4) +
-                              "shot torque\n");
-    // The work area and the prompt strip, left of the menu.
-    auto differences = [](const Frame& a, const Frame& b) {
-        int n = 0;
-        for (int y = 0; y < 480; ++y)
-            for (int x = 0; x < 470; ++x) n += pixel(a, x, y) != pixel(b, x, y);
-        return n;
-    };
-    EXPECT_EQ(differences(before.shots.at("results"), after.shots.at("results")), 0);
-    EXPECT_EQ(after.session.record.referenceTemp, 150);
-    EXPECT_EQ(after.session.record.ratedPower, 18400);
-    const auto sample = replay(validData + menuClick(4) + "shot torque\n");
-    EXPECT_EQ(differences(sample.shots.at("torque"), after.shots.at("torque")), 0);
+    const auto invalid = replay(validData + load("O") + "wait 500\nshot warning\nkey x\n" + menuClick(2) +
+                                "shot locked\n");
+    EXPECT_EQ(invalid.session.record.dataValid, 0);
+    EXPECT_EQ(invalid.session.record.ratedPower, 18400);
+    const Frame& warning = invalid.shots.at("warning");
+    EXPECT_TRUE(textAt(warning, 180, strip + 5, "ATTENZIONE :", platform::LightRed) ||
+                textAt(warning, 180, strip + 5, "ATTENZIONE :", platform::Red));
+    EXPECT_EQ(countTones(invalid.tones, 400), 1);
+    EXPECT_EQ(countTones(invalid.tones, 100), 2) << "the results button did not answer";
+    // The results of the sample, checked before the load, are not shown for it.
+    EXPECT_EQ(invalid.session.modelled.ratedPower, 9200);
 }
 
 TEST_F(ArchiveDialog, EditedManufacturerSurvivesSaveAndLoad) {
@@ -320,23 +342,21 @@ TEST_F(ArchiveDialog, LongerFileLoadsWithoutMessage) {
     EXPECT_EQ(testing_support::countColour(run.shots.at("after"), 90, strip + 30, 440, strip + 44, platform::LightBlue), 0);
 }
 
-// The dialog alone: a key waiting when it opens is thrown away, an arrow key
-// whole (its 0 and its scan code); the key that stops a failure message stays
-// queued for the next reader.
-TEST_F(ArchiveDialog, WaitingKeysBeforeAndAfter) {
-    // The key that stops a blinking message stays queued and is thrown away
-    // by the next dialog, an arrow key whole.
-    for (const std::string stop : {"key Z\n", "key LEFT\n"}) {
+// The key that stops a failure message is taken by it: it starts no name
+// in the next dialog, an arrow key whole, and the dialog run alone leaves
+// nothing queued.
+TEST_F(ArchiveDialog, KeyThatStopsAMessageIsTaken) {
+    for (const std::string stop : {"key Z\n", "key LEFT\n", "key ESC\n"}) {
         const auto run = replay(validData + load("NONE") + "wait 500\n" + stop + save("2"));
         EXPECT_EQ(run.exitCode, 3) << stop;
         EXPECT_EQ(files(), std::vector<std::string>{"MAT2"}) << stop;
         fs::remove("MAT2");
     }
 
-    const auto run = runScreen(screens::loadArchive, "wait 1\ntype NONE\nkey ENTER\nwait 500\nkey Q\n");
+    const auto run = runScreen([](motor::MotorRecord& r) { screens::loadArchive(r); },
+                               "wait 1\ntype NONE\nkey ENTER\nwait 500\nkey Q\n");
     EXPECT_TRUE(run.returned);
-    ASSERT_EQ(platform::queuedKeyCount(), 1);
-    EXPECT_EQ(platform::ReadKey(), 'Q');
+    EXPECT_EQ(platform::queuedKeyCount(), 0);
 }
 
 // A key typed right after clicking the button, while the cursor blinks, is
@@ -362,8 +382,8 @@ TEST_F(ArchiveDialog, LeaveTheStripBlueFillAndYellowInk) {
         const char* typed;
     } cases[] = {{"saved", [](motor::MotorRecord& r) { screens::saveArchive(r); }, "S"},
                  {"bad name", [](motor::MotorRecord& r) { screens::saveArchive(r); }, "NODIR/A"},
-                 {"loaded", screens::loadArchive, "OK"},
-                 {"missing", screens::loadArchive, "NONE"}};
+                 {"loaded", [](motor::MotorRecord& r) { screens::loadArchive(r); }, "OK"},
+                 {"missing", [](motor::MotorRecord& r) { screens::loadArchive(r); }, "NONE"}};
     for (const auto& c : cases) {
         const auto run = runScreen(c.dialog, std::string("wait 1\ntype ") + c.typed + "\nkey ENTER\nwait 500\nkey Q\n");
         EXPECT_TRUE(run.returned) << c.name;
@@ -408,6 +428,7 @@ private:
 struct CreateFailure {
     const char* name;
     const char* typed;
+    bool replacing;  // an archive of that name is there: the question is answered yes
 };
 
 class SaveCreateFailure : public ArchiveDialog, public testing::WithParamInterface<CreateFailure> {};
@@ -427,7 +448,8 @@ TEST_P(SaveCreateFailure, KeepsTheBadNameMessageAndTheOldArchive) {
     {
         WithoutPrivileges unprivileged;
         if (!unprivileged.usable()) GTEST_SKIP() << "cannot give up root to make permission bits count";
-        run = replay(validData + save(GetParam().typed) + twoPhases + menuClick(10));
+        run = replay(validData + (GetParam().replacing ? saveOver(GetParam().typed) : save(GetParam().typed)) +
+                     twoPhases + menuClick(10));
     }
     expectMessage(run.shots, badNameMessage);
     EXPECT_EQ(run.exitCode, 0);
@@ -439,11 +461,11 @@ TEST_P(SaveCreateFailure, KeepsTheBadNameMessageAndTheOldArchive) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, SaveCreateFailure,
-                         testing::Values(CreateFailure{"NoPermissionInTheFolder", "NEW"},
-                                         CreateFailure{"ReadOnlyFolder", "RO/A"},
-                                         CreateFailure{"ReadOnlyArchive", "LOCKED"},
-                                         CreateFailure{"MissingFolder", "NODIR/A"},
-                                         CreateFailure{"NameOfAFolder", "DIR"}),
+                         testing::Values(CreateFailure{"NoPermissionInTheFolder", "NEW", false},
+                                         CreateFailure{"ReadOnlyFolder", "RO/A", false},
+                                         CreateFailure{"ReadOnlyArchive", "LOCKED", true},
+                                         CreateFailure{"MissingFolder", "NODIR/A", false},
+                                         CreateFailure{"NameOfAFolder", "DIR", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A write that fails after the file was created: here the file size limit of
@@ -453,15 +475,11 @@ INSTANTIATE_TEST_SUITE_P(Names, SaveCreateFailure,
 TEST_F(ArchiveDialog, WriteFailureKeepsTheEarlierArchive) {
     const auto earlier = otherArchive();
     writeBytes("MATW", earlier);
-    rlimit previous{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
-    const auto previousSignal = signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = previous;
-    limited.rlim_cur = 1000;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    const auto run = replay(validData + save("W") + twoPhases + menuClick(10));
-    EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &previous), 0);
-    signal(SIGXFSZ, previousSignal);
+    ReplayResult run;
+    {
+        const file_testing::FileSizeLimit limit(1000);
+        run = replay(validData + saveOver("W") + twoPhases + menuClick(10));
+    }
 
     expectMessage(run.shots, writeFailedMessage);
     EXPECT_EQ(run.exitCode, 0);
@@ -495,7 +513,7 @@ TEST_P(SaveOnAFullFileSystem, KeepsTheEarlierArchive) {
     }
     const auto before = std::distance(fs::directory_iterator("."), fs::directory_iterator());
 
-    const auto run = replay(validData + save("A") + twoPhases + menuClick(10));
+    const auto run = replay(validData + saveOver("A") + twoPhases + menuClick(10));
     expectMessage(run.shots, GetParam().message);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(fileBytes("MATA"), earlier);
@@ -509,11 +527,12 @@ INSTANTIATE_TEST_SUITE_P(
                     FullFileSystem{"NoFreeInode", "size=1m,nr_inodes=6", true, badNameMessage}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Saving over an earlier archive replaces it whole and keeps its permissions.
+// Saving over an earlier archive, once the question is answered yes,
+// replaces it whole and keeps its permissions.
 TEST_F(ArchiveDialog, SaveReplacesAnEarlierArchive) {
     writeBytes("MAT1", otherArchive());
     fs::permissions("MAT1", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    replay(validData + save("1"));
+    replay(validData + saveOver("1"));
     motor::MotorRecord r;
     std::ifstream in("MAT1", std::ios::binary);
     EXPECT_TRUE(archive::readArchive(in, r).complete());

@@ -261,21 +261,41 @@ TEST_P(CircleCursor, MovesClampsAndBeeps) {
 INSTANTIATE_TEST_SUITE_P(
     Moves, CircleCursor,
     ::testing::Values(MoveCase{"StartsOn81", "", 81, 0}, MoveCase{"LeftToNoLoad", keys("LEFT", 80), 1, 0},
-                      MoveCase{"LeftBeyondNoLoadBeeps", keys("LEFT", 83), 1, 3},
+                      // Refusals while the tone of the first still sounds add no tone.
+                      MoveCase{"LeftBeyondNoLoadOneTone", keys("LEFT", 83), 1, 1},
                       MoveCase{"RightToStandstill", keys("RIGHT", 49), 130, 0},
-                      MoveCase{"RightBeyondStandstillBeeps", keys("RIGHT", 52), 130, 3},
-                      MoveCase{"UpAndDownOnlyBeep", "key UP DOWN UP\n", 81, 3},
-                      MoveCase{"LettersActAsArrows", "key M M K H P\n", 82, 2},
+                      MoveCase{"RightBeyondStandstillOneTone", keys("RIGHT", 52), 130, 1},
+                      MoveCase{"RefusalsApartATone",
+                               keys("RIGHT", 50) + "wait 400\nkey RIGHT\nwait 400\nkey UP\n", 130, 3},
+                      MoveCase{"UpAndDownOnlyBeep", "key UP DOWN UP\n", 81, 1},
+                      MoveCase{"LettersActAsArrows", "key M M K H P\n", 82, 1},
                       MoveCase{"OtherKeysDoNothing", "key ENTER x 1 TAB BS #0 F1\n", 81, 0},
-                      MoveCase{"BackFromTheEnd", keys("RIGHT", 60) + keys("LEFT", 3), 127, 11}),
+                      MoveCase{"BackFromTheEnd", keys("RIGHT", 60) + keys("LEFT", 3), 127, 1},
+                      // For a lecture: the two ends, ten points at a time, the rated point.
+                      MoveCase{"HomeToNoLoad", "key HOME\n", 1, 0}, MoveCase{"EndToStandstill", "key END\n", 130, 0},
+                      MoveCase{"PageDownTen", "key PGDN\n", 91, 0}, MoveCase{"PageUpTen", "key PGUP PGUP\n", 61, 0},
+                      MoveCase{"PageDownHeldAtTheEnd", "key PGDN PGDN PGDN PGDN PGDN\n", 130, 1},
+                      MoveCase{"PageUpHeldAtNoLoad", "key HOME PGUP\n", 1, 1},
+                      MoveCase{"HomeAndEndAtTheirEndRefuseNothing", "key HOME HOME END END\n", 130, 0},
+                      MoveCase{"NToTheRatedPoint", "key N\n", 20, 0}, MoveCase{"SmallNToo", "key END n\n", 20, 0},
+                      MoveCase{"LettersOfTheirScanCodesDoNothing", "key G O I Q\n", 81, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CircleCursorEnds, FurtherPressesRedrawInPlace) {
     prepareMotor();
     EXPECT_TRUE(runScreen(screens::showCircleDiagram, keys("a", 7) + keys("LEFT", 80) + "shot one\nkey LEFT\nshot again\n" +
-                                                          keys("RIGHT", 129) + "shot last\nkey RIGHT\nshot past\nkey ESC\n"));
-    EXPECT_EQ(countDifferences(shot("one"), shot("again"), 0, 0, 639, 479), 0);
-    EXPECT_EQ(countDifferences(shot("last"), shot("past"), 0, 0, 639, 479), 0);
+                                                          "wait 400\n" + keys("RIGHT", 129) +
+                                                          "shot last\nkey RIGHT\nshot past\nkey ESC\n"));
+    // The picture is the same; the prompt strip shows in inverse colours
+    // while the tone sounds.
+    for (const auto& [before, after] : {std::pair<const char*, const char*>{"one", "again"}, {"last", "past"}}) {
+        EXPECT_EQ(countDifferences(shot(before), shot(after), 0, 0, 639, 430), 0) << after;
+        EXPECT_EQ(countDifferences(shot(before), shot(after), 470, 431, 639, 479), 0) << after;
+        int inverted = 0;
+        for (int y = 431; y <= 479; ++y)
+            for (int x = 0; x <= 469; ++x) inverted += pixel(shot(after), x, y) == 15 - pixel(shot(before), x, y);
+        EXPECT_EQ(inverted, 470 * 49) << after;
+    }
     EXPECT_TRUE(crossOn(shot("past"), 130));
     EXPECT_EQ(refusalTones(), 2);
 }
@@ -290,10 +310,10 @@ TEST(CircleCursorWalk, DiagramUnderTheCursorIsRestored) {
         blockHeld[name] = screen_testing::cursor.saved();
     });
     EXPECT_TRUE(runScreen(screens::showCircleDiagram,
-                          keys("a", 6) + "shot s7\nkey a\nshot start\n" + keys("LEFT", 85) + "shot atOne\n" +
-                              keys("RIGHT", 135) + "shot atEnd\n" + keys("LEFT", 49) + "shot back\nkey ESC\n"));
+                          keys("a", 6) + "shot s7\nkey a\nshot start\n" + keys("LEFT", 85) + "shot atOne\nwait 400\n" +
+                              keys("RIGHT", 135) + "shot atEnd\nwait 400\n" + keys("LEFT", 49) + "shot back\nkey ESC\n"));
     platform::memory::setShotHandler(nullptr);
-    EXPECT_EQ(refusalTones(), 5 + 6);
+    EXPECT_EQ(refusalTones(), 2);  // one at each end: the refusals after the first come while it sounds
     EXPECT_EQ(countDifferences(frames["back"], frames["start"], 0, 0, 639, 479), 0);
     EXPECT_TRUE(crossOn(frames["atOne"], 1));
     EXPECT_TRUE(crossOn(frames["atEnd"], 130));

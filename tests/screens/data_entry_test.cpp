@@ -97,15 +97,23 @@ TEST(DataEntryForm, AcceptedValueIsShownFormattedInARedFrame) {
     EXPECT_EQ(countTones(run.tones, 400), 0);
 }
 
-// A text that is no number, or a number not above 0: the tone, and the old text stays.
+// A text that is no number, or a number not above 0: the tone, and the old
+// text stays. While the tone sounds the prompt strip shows in inverse
+// colours (blue as yellow, yellow as blue), then as before.
 class RefusedValue : public testing::TestWithParam<const char*> {};
 
 TEST_P(RefusedValue, GivesTheToneAndKeepsTheOldText) {
-    const auto run = replay(openForm + downTo(2) + "type " + GetParam() + "\nkey ENTER\nshot done\n");
+    const auto run =
+        replay(openForm + downTo(2) + "type " + GetParam() + "\nkey ENTER\nshot flash\nwait 400\nshot done\n");
+    const Frame& flash = run.shots.at("flash");
+    EXPECT_TRUE(textAt(flash, 2, strip + 35, "NUOVO VALORE :", platform::Blue));
+    EXPECT_EQ(pixel(flash, 0, strip + 48), platform::Yellow);
+    EXPECT_EQ(pixel(flash, 469, strip + 20), platform::LightRed);  // the cyan edge
     const Frame& f = run.shots.at("done");
     EXPECT_EQ(countTones(run.tones, 400), 1);
     EXPECT_TRUE(textAt(f, 202, 35, " 3.800E+02", platform::Black));
     EXPECT_TRUE(inputAreaBlank(f));
+    EXPECT_TRUE(textAt(f, 2, strip + 35, "NUOVO VALORE :", platform::Yellow));
     EXPECT_EQ(run.session.record.fieldText[2], " 3.800E+02");
 }
 
@@ -123,15 +131,18 @@ TEST(DataEntryForm, ValueKeepsFourDigitsAndReachesTheRecordOnLeaving) {
     EXPECT_EQ(left.session.record.dataValid, 1);
 }
 
-TEST(DataEntryForm, ArrowEndingAnEditStaysAndASecondOneMoves) {
+// An up or down arrow that ends an edit keeps the value and moves the
+// highlight, as in navigation; a second one moves it on.
+TEST(DataEntryForm, ArrowEndingAnEditAlsoMoves) {
     const auto run = replay(openForm + downTo(2) + "type 400\nkey DOWN\nshot ended\nkey DOWN\nshot moved\n");
     const Frame& ended = run.shots.at("ended");
     EXPECT_TRUE(textAt(ended, 202, 35, " 4.000E+02", platform::Black));
-    EXPECT_TRUE(fieldFrameIs(ended, 35, platform::Red));
-    EXPECT_TRUE(fieldFrameIs(ended, 50, platform::Cyan));
+    EXPECT_TRUE(fieldFrameIs(ended, 35, platform::Cyan));
+    EXPECT_TRUE(fieldFrameIs(ended, 50, platform::Red));
     const Frame& moved = run.shots.at("moved");
-    EXPECT_TRUE(fieldFrameIs(moved, 35, platform::Cyan));
-    EXPECT_TRUE(fieldFrameIs(moved, 50, platform::Red));
+    EXPECT_TRUE(fieldFrameIs(moved, 50, platform::Cyan));
+    EXPECT_TRUE(fieldFrameIs(moved, 65, platform::Red));
+    EXPECT_EQ(run.session.record.fieldText[2], " 4.000E+02");
 }
 
 // Capital H, P, K and M are letters: only an extended key is an arrow. In
@@ -171,38 +182,41 @@ TEST(DataEntryForm, DecimalCommaReadsAsThePoint) {
     EXPECT_EQ(countTones(run.tones, 400), 0);
 }
 
-// Thirty characters into the manufacturer, then one more key: the edit ends
-// on it whatever it is and it is not taken, an arrow whole (as an arrow that
-// ends a shorter edit, it does not move the highlight); a capital P is a
-// letter like any other.
+// Thirty characters into the manufacturer, then more keys: a further
+// character is refused with the tone and the edit stays open; Enter, ESC and
+// an arrow end it with the thirty, Backspace erases the last of them. The
+// text stands whole inside the field's frame.
 struct AfterThirty {
     const char* name;
     const char* script;
-    int characters;
+    std::string kept;
     int highlighted;
+    int tones;
 };
+
+const std::string thirty = "abcdefghijklmnopqrstuvwxyz0123";
 
 class ThirtyCharacters : public testing::TestWithParam<AfterThirty> {};
 
-TEST_P(ThirtyCharacters, EndTheEdit) {
-    const std::string thirty = "abcdefghijklmnopqrstuvwxyz0123";
-    const auto run = replay(openForm + downTo(7) + "type " + thirty + "\n" + GetParam().script + "shot done\nkey ESC\n");
-    const std::string kept = thirty.substr(0, GetParam().characters);
+TEST_P(ThirtyCharacters, AreTheMostAFieldTakes) {
+    const auto run = replay(openForm + downTo(7) + "type " + thirty + "\n" + GetParam().script + "wait 400\nshot done\nkey ESC\n");
     const Frame& f = run.shots.at("done");
-    // The frame's right side at x = 300 crosses the 12th character.
-    EXPECT_TRUE(textAt(f, 210, 110, kept.substr(0, 11), platform::Black));
-    EXPECT_TRUE(textAt(f, 306, 110, kept.substr(12), platform::Black));
+    EXPECT_TRUE(textAt(f, 210, 110, GetParam().kept, platform::Black));
     EXPECT_TRUE(fieldFrameIs(f, fieldRow[GetParam().highlighted], platform::Red));
     EXPECT_TRUE(inputAreaBlank(f));
-    EXPECT_EQ(run.session.record.manufacturer, kept);
+    EXPECT_EQ(run.session.record.manufacturer, GetParam().kept);
+    EXPECT_EQ(countTones(run.tones, 400), GetParam().tones);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, ThirtyCharacters,
-                         testing::Values(AfterThirty{"Enter", "key ENTER\n", 30, 7},
-                                         AfterThirty{"Letter", "key x\n", 30, 7},
-                                         AfterThirty{"DownArrow", "key DOWN\n", 30, 7},
-                                         AfterThirty{"CapitalP", "key P\n", 30, 7}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ThirtyCharacters,
+    testing::Values(AfterThirty{"Enter", "key ENTER\n", thirty, 7, 0},
+                    AfterThirty{"LetterRefused", "key x\nkey ENTER\n", thirty, 7, 1},
+                    AfterThirty{"CapitalPRefused", "key P\nkey ENTER\n", thirty, 7, 1},
+                    AfterThirty{"DownArrowMoves", "key DOWN\n", thirty, 8, 0},
+                    AfterThirty{"BackspaceErases", "key BS\ntype Q\nkey ENTER\n", thirty.substr(0, 29) + "Q", 7, 0},
+                    AfterThirty{"EscLeaves", "key ESC\n", thirty, 7, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Navigation keys: which field ends up highlighted and how many refusal tones.
 struct Navigation {
@@ -226,7 +240,8 @@ TEST_P(NavigationKeys, MoveTheHighlight) {
 INSTANTIATE_TEST_SUITE_P(
     Keys, NavigationKeys,
     testing::Values(Navigation{"UpOnFirst", "key UP\n", 1, 1}, Navigation{"DownOnLast", downTo(20) + "key DOWN\n", 20, 1},
-                    Navigation{"LeftRight", "key DOWN LEFT RIGHT\n", 2, 2},
+                    Navigation{"LeftRightAtOnceOneTone", "key DOWN LEFT RIGHT\n", 2, 1},
+                    Navigation{"LeftRightApartTwoTones", "key DOWN LEFT\nwait 400\nkey RIGHT\n", 2, 2},
                     Navigation{"CapitalLettersEditTheField", "key P P H K M\n", 1, 0}, Navigation{"Enter", "key ENTER\n", 1, 0},
                     Navigation{"PassesTheHeading", downTo(11), 11, 0}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -251,9 +266,8 @@ TEST(DataEntryForm, EditedTextsReappearAtTheNextOpening) {
     }
 }
 
-// Inconsistent data: the tone, then the warning blinking in two phases of
-// 200 ms until a key, which is left for the next screen: here the form,
-// opened again, reads that ESC and leaves at once, warning again.
+// Inconsistent data: the tone, and the warning blinking in two phases of
+// 200 ms until a key, which it takes: the form, opened again, waits.
 struct Inconsistent {
     const char* name;
     std::string edits;
@@ -263,7 +277,8 @@ class InconsistentData : public testing::TestWithParam<Inconsistent> {};
 
 TEST_P(InconsistentData, BlinksTheWarningOfCode2) {
     const auto run = replay(openForm + GetParam().edits +
-                            "key ESC\nwait 500\nshot phase1\nwait 200\nshot phase2\nkey ESC\n" + openForm);
+                            "key ESC\nwait 500\nshot phase1\nwait 200\nshot phase2\nkey ESC\n" + openForm +
+                            "shot again\n");
     EXPECT_EQ(run.session.record.dataValid, 0);
     EXPECT_EQ(run.session.record.errorCode, 2);
     EXPECT_EQ(run.session.record.frequency, 80);
@@ -284,10 +299,12 @@ TEST_P(InconsistentData, BlinksTheWarningOfCode2) {
         // The second line is empty: the row of the prompt "NUOVO VALORE :" is plain fill.
         EXPECT_EQ(testing_support::countColour(f, 0, strip + 35, 468, strip + 42, phase.fill), 469 * 8) << phase.shot;
     }
-    // The tone came first, then the phases; the second opening read the
-    // stopping key and warned again.
-    ASSERT_EQ(countTones(run.tones, 400), 2);
+    // One tone with the first phase; the form opened again did not read the
+    // key that stopped the warning.
+    ASSERT_EQ(countTones(run.tones, 400), 1);
     EXPECT_EQ(countTones(run.tones, 100), 2);
+    EXPECT_TRUE(textAt(run.shots.at("again"), 2, strip + 35, "NUOVO VALORE :", platform::Yellow));
+    EXPECT_EQ(run.exitCode, 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Edits, InconsistentData,
@@ -335,13 +352,14 @@ TEST_P(UncomputableData, WarnsWithCode13) {
     EXPECT_EQ(screen_testing::record.errorCode, motor::uncomputableCode);
     EXPECT_EQ(screen_testing::record.radius, goodRadius);
     EXPECT_EQ(countTones(run.tones, 400), 1);
-    // The tone, then one blink of two 200 ms phases: the key came during the first.
-    EXPECT_EQ(platform::memory::clockMs(), 400u + 200u + 200u);
+    // The tone sounds with the first phase: one blink of two 200 ms phases,
+    // the key came during the second.
+    EXPECT_EQ(platform::memory::clockMs(), 200u + 200u);
     const auto lines = motor::warningFor(motor::uncomputableCode);
     const Frame& f = shotNamed(run.shots, "phase1");
     EXPECT_TRUE(textAt(f, 1, strip + 20, lines.first, platform::LightRed));
     EXPECT_TRUE(textAt(f, 1, strip + 35, lines.second, platform::LightRed));
-    EXPECT_EQ(platform::queuedKeyCount(), 1) << "the key that stopped the warning stays queued";
+    EXPECT_EQ(platform::queuedKeyCount(), 0) << "the key that stopped the warning is taken";
 }
 
 INSTANTIATE_TEST_SUITE_P(

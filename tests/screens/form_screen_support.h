@@ -17,6 +17,7 @@
 #include "machine/program_exit.h"
 #include "motor/motor_record.h"
 #include "screen_state.h"
+#include "screens/data_entry_screen.h"
 
 namespace form_testing {
 
@@ -70,9 +71,12 @@ inline testing::AssertionResult outlineIs(const Frame& f, int x1, int y1, int x2
     return testing::AssertionSuccess();
 }
 
-// The data-entry form's frame around field row y.
+// The data-entry form's frame around field row y (a text field's is wider).
 inline testing::AssertionResult fieldFrameIs(const Frame& f, int y, int colour) {
-    return outlineIs(f, 200, y - 4, 300, y + 9, colour);
+    int right = 300;
+    for (int field = 1; field <= motor::fieldCount; ++field)
+        if (screens::fieldRow[static_cast<std::size_t>(field)] == y) right = screens::fieldFrameRight(field);
+    return outlineIs(f, 200, y - 4, right, y + 9, colour);
 }
 
 // Tones of that length, in order of their start.

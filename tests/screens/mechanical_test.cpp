@@ -185,19 +185,24 @@ TEST_P(MechanicalCursor, MovesClampsAndBeeps) {
 INSTANTIATE_TEST_SUITE_P(
     Moves, MechanicalCursor,
     ::testing::Values(MoveCase{"StartsOn110", "", 110, 0},
-                      MoveCase{"LeftBeyondNoLoadBeeps", keys("LEFT", 112), 1, 3},
-                      MoveCase{"RightBeyondStandstillBeeps", keys("RIGHT", 22), 130, 2},
-                      MoveCase{"UpAndDownOnlyBeep", "key UP DOWN\n", 110, 2},
+                      // Refusals while the tone of the first still sounds add no tone.
+                      MoveCase{"LeftBeyondNoLoadOneTone", keys("LEFT", 112), 1, 1},
+                      MoveCase{"RightBeyondStandstillOneTone", keys("RIGHT", 22), 130, 1},
+                      MoveCase{"UpAndDownApartTwoTones", "key UP\nwait 400\nkey DOWN\n", 110, 2},
                       MoveCase{"OtherKeysDoNothing", "key ENTER a 5 F2\n", 110, 0},
-                      MoveCase{"LettersActAsArrows", "key K K M\n", 109, 0}),
+                      MoveCase{"LettersActAsArrows", "key K K M\n", 109, 0},
+                      MoveCase{"HomeToNoLoad", "key HOME\n", 1, 0}, MoveCase{"EndToStandstill", "key END\n", 130, 0},
+                      MoveCase{"PageUpTen", "key PGUP\n", 100, 0},
+                      MoveCase{"PageDownHeldAtTheEnd", "key PGDN PGDN PGDN\n", 130, 1},
+                      MoveCase{"NToTheRatedPoint", "key N\n", 20, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MechanicalCursorWalk, CurveUnderTheCursorIsRestored) {
     prepareMotor();
     EXPECT_TRUE(runScreen(screens::showMechanicalCharacteristic,
-                          "shot start\n" + keys("LEFT", 115) + "shot atOne\n" + keys("RIGHT", 135) + "shot atEnd\n" +
-                              keys("LEFT", 20) + "shot back\nkey ESC\n"));
-    EXPECT_EQ(refusalTones(), 6 + 6);
+                          "shot start\n" + keys("LEFT", 115) + "shot atOne\nwait 400\n" + keys("RIGHT", 135) +
+                              "shot atEnd\nwait 400\n" + keys("LEFT", 20) + "shot back\nkey ESC\n"));
+    EXPECT_EQ(refusalTones(), 2);  // one at each end: the refusals after the first come while it sounds
     const Frame& start = shot("start");
     const Frame& atOne = shot("atOne");
     const Frame& atEnd = shot("atEnd");
@@ -215,7 +220,10 @@ TEST(MechanicalCursorWalk, CurveUnderTheCursorIsRestored) {
     int changed = 0;
     for (int y = 0; y <= 479; ++y)
         for (int x = 0; x <= 639; ++x) {
-            if ((x <= 300 && y <= 49) || inBlock(x, y, 1) || inBlock(x, y, 110) || inBlock(x, y, 130)) continue;
+            // The prompt strip shows in inverse colours while a refusal's tone sounds.
+            if ((x <= 300 && y <= 49) || (x <= 469 && y >= 431) || inBlock(x, y, 1) || inBlock(x, y, 110) ||
+                inBlock(x, y, 130))
+                continue;
             changed += pixel(atOne, x, y) != pixel(start, x, y);
             changed += pixel(atEnd, x, y) != pixel(start, x, y);
         }
@@ -288,10 +296,10 @@ TEST(FarOffMotor, ScreensDrawAndCursorsWalkThroughIt) {
 
     EXPECT_TRUE(runScreen(screens::showMechanicalCharacteristic,
                           "shot start\n" + keys("LEFT", 80) + "shot at30\n" + keys("LEFT", 31) +
-                              keys("RIGHT", 130) + keys("LEFT", 20) + "shot back\nkey ESC\n"));
+                              keys("RIGHT", 130) + keys("LEFT", 20) + "wait 400\nshot back\nkey ESC\n"));
     EXPECT_EQ(countColour(shot("at30"), 0, 0, 469, 430, platform::LightMagenta), 0);  // the cross is off the picture
     EXPECT_EQ(countDifferences(shot("back"), shot("start"), 0, 0, 639, 479), 0);
-    EXPECT_EQ(refusalTones(), 3);
+    EXPECT_EQ(refusalTones(), 1);  // both ends within the tone of the first refusal
     EXPECT_FALSE(screen_testing::cursor.saved());
 
     EXPECT_TRUE(runScreen(screens::showCircleDiagram,

@@ -51,13 +51,7 @@ trap 'exit 1' INT TERM
 # A private X server of SIZE with openbox on it; sets DISPLAY.
 start_desktop() { # SIZE NAME
     start_xvfb "$1" "$out/$2"
-    openbox >"$out/$2.wm.log" 2>&1 &
-    wm_pid=$!
-    for _ in $(seq 50); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-        sleep 0.1
-    done
-    xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did not start (see $out/$2.wm.log)"
+    start_openbox "$out/$2.wm.log"
     xdotool mousemove 0 0
 }
 

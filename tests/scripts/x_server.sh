@@ -1,5 +1,6 @@
 # Sourced by the window script tests: stopping what a script started, and a
-# private X server. The sourcing script defines fail MESSAGE.
+# private X server with, when asked, a window manager. The sourcing script
+# defines fail MESSAGE.
 
 # Stops PID (only what the script started, by its process id): TERM, then
 # KILL after 3 s.
@@ -31,4 +32,16 @@ start_xvfb() { # SIZE PREFIX
     done
     [ -n "$display" ] || fail "Xvfb gave no display number within 10 s"
     export DISPLAY=":$display"
+}
+
+# Starts openbox on the X server of DISPLAY, its log in LOG; sets wm_pid and
+# returns once it manages the screen.
+start_openbox() { # LOG
+    openbox >"$1" 2>&1 &
+    wm_pid=$!
+    for _ in $(seq 50); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        sleep 0.1
+    done
+    fail "openbox did not start (see $1)"
 }

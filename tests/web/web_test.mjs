@@ -937,6 +937,7 @@ test('a save the browser cannot store gives the write-failure message and the pa
   await waitForPixel(page, 120, 431 + 41, [0xAA, 0x00, 0x00]);
   await page.keyboard.type('1');
   await page.keyboard.press('Enter');
+  await page.keyboard.press('s');  // MAT1 is there: "L'ARCHIVIO ESISTE GIA': SOVRASCRIVERE? (S/N)"
   // The failure message blinks on light blue in the prompt strip: its text,
   // in yellow, at (90, 35) of the strip.
   await page.waitForFunction(() => {
