@@ -1212,10 +1212,12 @@ test('Relazione and F9 open the lab report: its SVG pages equal the report tool\
   const sheets = await report.evaluate(() => Array.from(document.querySelectorAll('.page > svg')).map((s) =>
     [s.getAttribute('width'), s.getAttribute('height')]));
   assert.deepEqual(sheets, expected.map(() => ['210mm', '297mm']));
+  // Printed (or saved as PDF): one A4 sheet a page, as poppler reads it.
   const pdf = await report.pdf({preferCSSPageSize: true, printBackground: true});
-  const sizes = [...pdf.toString('latin1').matchAll(/\/MediaBox \[0 0 ([\d.]+) ([\d.]+)\]/g)].map((m) => [Math.round(m[1]), Math.round(m[2])]);
-  assert.equal(sizes.length, expected.length, 'one printed page a report page');
-  for (const s of sizes) assert.deepEqual(s, [595, 842], 'A4');
+  const info = spawnSync('pdfinfo', ['-'], {input: pdf, encoding: 'utf8'});
+  assert.equal(info.status, 0, info.stderr);
+  assert.match(info.stdout, new RegExp(`^Pages:\\s+${expected.length}$`, 'm'), 'one printed page a report page');
+  assert.match(info.stdout, /^Page size:.*\(A4\)/m);
   await report.close();
   // The control opens it too.
   const second = await popup(() => page.click('#report'));
