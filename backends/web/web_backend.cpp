@@ -140,15 +140,15 @@ void present() {
     Page& p = page();
     if (!p.relayout && !p.picture.changed()) return;
     std::vector<std::uint8_t>& frame = p.picture.compose();
+    const bool whole = p.relayout;
+    if (whole) layoutCanvas();
+    p.relayout = false;
     const int pitch = p.scaler.windowWidth() * 4;
     WindowRect changed;
-    if (p.relayout) {
-        layoutCanvas();
-        const int pitchNow = p.scaler.windowWidth() * 4;
-        p.scaler.drawBars(p.pixels.data(), pitchNow, p.palette[0]);
-        p.scaler.drawAll(frame.data(), p.palette, p.pixels.data(), pitchNow);
+    if (whole) {
+        p.scaler.drawBars(p.pixels.data(), pitch, p.palette[0]);
+        p.scaler.drawAll(frame.data(), p.palette, p.pixels.data(), pitch);
         changed = WindowRect{0, 0, p.scaler.windowWidth(), p.scaler.windowHeight()};
-        p.relayout = false;
     } else {
         changed = p.scaler.drawChanged(p.shown.data(), frame.data(), p.palette, p.pixels.data(), pitch);
     }

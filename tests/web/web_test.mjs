@@ -502,14 +502,16 @@ function browserProcesses() {
   return tree;
 }
 
-// User and system time of those processes, in clock ticks.
+// User and system time of those processes, in clock ticks, and the kind of
+// each (browser, renderer, gpu-process, utility).
 function processTicks(pids) {
   const ticks = new Map();
   for (const pid of pids) {
     try {
       const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
       const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-      ticks.set(pid, Number(fields[11]) + Number(fields[12]));
+      const kind = (/--type=([a-z-]+)/.exec(fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8')) || [, 'browser'])[1];
+      ticks.set(pid, {ticks: Number(fields[11]) + Number(fields[12]), kind});
     } catch (e) { /* gone */ }
   }
   return ticks;
@@ -518,8 +520,9 @@ function processTicks(pids) {
 const clockTicks = Number(execFileSync('getconf', ['CLK_TCK'], {encoding: 'utf8'}).trim()) || 100;
 
 // Processor time of all of the browser's processes over `seconds` while
-// `meanwhile` runs (if given), as a percentage of one core.
-async function browserCpu(seconds, meanwhile) {
+// `meanwhile` runs (if given), as a percentage of one core; `name` keeps the
+// share of each kind of process among the figures.
+async function browserCpu(name, seconds, meanwhile) {
   const before = processTicks(browserProcesses());
   const started = process.hrtime.bigint();
   let running = true;
@@ -530,8 +533,15 @@ async function browserCpu(seconds, meanwhile) {
   const elapsed = Number(process.hrtime.bigint() - started) / 1e9;
   const afterTicks = processTicks(browserProcesses());
   let used = 0;
-  for (const [pid, t] of afterTicks) used += t - (before.get(pid) || 0);
-  return 100 * used / clockTicks / elapsed;
+  const kinds = {};
+  for (const [pid, t] of afterTicks) {
+    const ticks = t.ticks - (before.has(pid) ? before.get(pid).ticks : 0);
+    used += ticks;
+    kinds[t.kind] = (kinds[t.kind] || 0) + 100 * ticks / clockTicks / elapsed;
+  }
+  figures[name] = 100 * used / clockTicks / elapsed;
+  figures[name + 'ByProcess'] = kinds;
+  return figures[name];
 }
 
 // Only `keep` stays open in the browser, so the figures count it alone.
@@ -982,23 +992,30 @@ test('the program starts before the storage answers; the first load waits for it
 });
 
 test('idle processor use over all of the browser\'s processes: at the menu, blinking, with the mouse moving', async () => {
+  // The browser's own floor: one blank tab.
+  const blank = await browser.newPage();
+  await closeOthers(blank);
+  await sleep(2000);
+  await browserCpu('blankPageCpu', 10);
   const page = await openPage();
-  await closeOthers(page);
+  await blank.close();
   await quiet(page);
   // After one click the audio has started, and is suspended between tones;
   // the start itself keeps the browser busy for a few seconds.
   await clickAt(page, 100, 20);
   await page.waitForFunction(() => window.asincrono.audioState() === 'suspended', {timeout: 5000});
   await sleep(5000);
-  figures.menuIdleCpu = await browserCpu(10);
+  await browserCpu('menuIdleCpu', 10);
   await checkData(page);
   await clickAt(page, ...menuButton.save);
   await waitForPixel(page, 120, 431 + 41, [0xAA, 0x00, 0x00]);
-  figures.blinkingCpu = await browserCpu(10);
+  // The browser's compiler finishes with the code the blinking runs first.
+  await sleep(3000);
+  await browserCpu('blinkingCpu', 10);
   await page.keyboard.press('Escape');
   await quiet(page);
   const g = await canvasGeometry(page);
-  figures.mouseMovingCpu = await browserCpu(10, async (running) => {
+  await browserCpu('mouseMovingCpu', 10, async (running) => {
     for (let i = 0; running(); i++) {
       await page.mouse.move(g.left + 100 + (i % 200), g.top + 100 + (i % 100));
       await sleep(16);
@@ -1019,7 +1036,7 @@ test('idle at the circle diagram cursor', async () => {
   await page.keyboard.press('ArrowRight');
   // The cursor's read-out is drawn; the program waits for a key.
   await quiet(page);
-  figures.cursorIdleCpu = await browserCpu(5);
+  await browserCpu('cursorIdleCpu', 5);
   assert.ok(figures.cursorIdleCpu <= 1, `idle at the cursor: ${figures.cursorIdleCpu.toFixed(2)} % of one core`);
   await page.close();
 });
@@ -1328,16 +1345,18 @@ test('no error in the console', () => {
 
 test('figures', () => {
   const line = (k, v) => console.log(`# figure: ${k}: ${v}`);
-  const percent = (v) => `${v.toFixed(2)} % of one core (all browser processes)`;
+  const percent = (name) => `${figures[name].toFixed(2)} % of one core (all browser processes: ` +
+      Object.entries(figures[name + 'ByProcess']).map(([k, v]) => `${k} ${v.toFixed(2)}`).join(', ') + ')';
   line('page files', `${figures.pageBytes} bytes, ${figures.pageGzippedBytes} gzipped`);
   if (figures.firstFrameMs !== undefined) {
     line('first frame, median of 10 cold starts', `${figures.firstFrameMs.toFixed(0)} ms (${figures.firstFrameRangeMs.map((t) => t.toFixed(0)).join('-')} ms)`);
   }
   if (figures.firstFrameSlowMs !== undefined) line('first frame at 2 Mbit/s', `${figures.firstFrameSlowMs.toFixed(0)} ms`);
-  if (figures.menuIdleCpu !== undefined) line('idle at the menu', percent(figures.menuIdleCpu));
-  if (figures.blinkingCpu !== undefined) line('the archive name\'s cursor blinking', percent(figures.blinkingCpu));
-  if (figures.mouseMovingCpu !== undefined) line('the mouse moving over the menu', percent(figures.mouseMovingCpu));
-  if (figures.cursorIdleCpu !== undefined) line('idle at the circle cursor', percent(figures.cursorIdleCpu));
+  if (figures.blankPageCpu !== undefined) line('a blank tab alone', percent('blankPageCpu'));
+  if (figures.menuIdleCpu !== undefined) line('idle at the menu', percent('menuIdleCpu'));
+  if (figures.blinkingCpu !== undefined) line('the archive name\'s cursor blinking', percent('blinkingCpu'));
+  if (figures.mouseMovingCpu !== undefined) line('the mouse moving over the menu', percent('mouseMovingCpu'));
+  if (figures.cursorIdleCpu !== undefined) line('idle at the circle cursor', percent('cursorIdleCpu'));
   if (figures.sessionPageMs !== undefined) {
     line('session script in the page', `${figures.sessionPageMs} ms`);
     line('session script in the replay tool', `${figures.sessionReplayMs.toFixed(0)} ms`);
