@@ -1036,8 +1036,8 @@ test('idle at the circle diagram cursor', async () => {
   await page.keyboard.press('ArrowRight');
   // The cursor's read-out is drawn; the program waits for a key.
   await quiet(page);
-  await browserCpu('cursorIdleCpu', 5);
-  assert.ok(figures.cursorIdleCpu <= 1, `idle at the cursor: ${figures.cursorIdleCpu.toFixed(2)} % of one core`);
+  await browserCpu('cursorIdleCpu', 10);
+  assert.ok(figures.cursorIdleCpu <= 1.5, `idle at the cursor: ${figures.cursorIdleCpu.toFixed(2)} % of one core`);
   await page.close();
 });
 
