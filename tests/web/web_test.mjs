@@ -155,12 +155,18 @@ function findChromium() {
 const mimeTypes = {'.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
   '.png': 'image/png', '.webmanifest': 'application/manifest+json'};
 
-// A static server for a folder on 127.0.0.1, on a free port; `missing` lists
-// files it answers 404 for.
-function serve(folder, {missing = [], port = 0} = {}) {
+// A static server for a folder on 127.0.0.1, on a free port (or `port`);
+// `missing` lists files it answers 404 for, `replaced` maps file names to
+// the bytes it answers instead.
+function serve(folder, {missing = [], replaced = {}, port = 0} = {}) {
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
     const file = path.join(folder, name === '/' ? 'index.html' : path.normalize(name));
+    if (replaced[path.basename(file)]) {
+      response.writeHead(200, {'Content-Type': mimeTypes[path.extname(file)] || 'application/octet-stream'});
+      response.end(replaced[path.basename(file)]);
+      return;
+    }
     if (!file.startsWith(folder + path.sep) || missing.includes(path.basename(file)) || !fs.existsSync(file) ||
         !fs.statSync(file).isFile()) {
       response.writeHead(404);
@@ -1073,30 +1079,40 @@ test('first frame: median of 10 cold starts, and at 2 Mbit/s with the loading sh
 });
 
 test('when the page cannot start it says why; without storage it runs and says archives last until it closes', async () => {
-  // asincrono.wasm missing on the server.
-  const broken = await serve(site, {missing: ['asincrono.wasm']});
-  const context = await browser.createBrowserContext();
-  let page = await openPage(exact(1), {context, address: `http://127.0.0.1:${broken.address().port}/index.html`,
-    frame: false, expectProblems: true});
-  await page.waitForFunction(() => window.asincrono && window.asincrono.failure, {timeout: shotTimeoutMs});
-  assert.match(await page.evaluate(() => window.asincrono.failure), /asincrono\.wasm non è sul server \(errore 404\)/);
-  await context.close();
-  await stop(broken);
+  // The program's files missing or broken on the server, and the page opened from the disk.
+  const wasm = fs.readFileSync(path.join(site, 'asincrono.wasm'));
+  const cases = [
+    [{missing: ['asincrono.wasm']}, /asincrono\.wasm non è sul server \(errore 404\)/],
+    [{missing: ['asincrono.js']}, /asincrono\.js non è sul server/],
+    [{replaced: {'asincrono.wasm': wasm.subarray(0, wasm.length >> 1)}}, /non si è potuto avviare in questo browser/],
+    ['file', /file:\/\/.*python3 -m http\.server/s],
+  ];
+  for (const [how, said] of cases) {
+    const broken = how === 'file' ? null : await serve(site, how);
+    const context = await browser.createBrowserContext();
+    const address = broken ? `http://127.0.0.1:${broken.address().port}/index.html` : 'file://' + path.join(site, 'index.html');
+    const page = await openPage(exact(1), {context, address, frame: false, expectProblems: true});
+    await page.waitForFunction(() => window.asincrono && window.asincrono.failure, {timeout: shotTimeoutMs});
+    assert.match(await page.evaluate(() => window.asincrono.failure), said, JSON.stringify(how).slice(0, 80));
+    await context.close();
+    if (broken) await stop(broken);
+  }
 
-  // Opened from the disk.
-  page = await openPage(exact(1), {address: 'file://' + path.join(site, 'index.html'), frame: false, expectProblems: true});
-  await page.waitForFunction(() => window.asincrono && window.asincrono.failure, {timeout: shotTimeoutMs});
-  assert.match(await page.evaluate(() => window.asincrono.failure), /file:\/\/.*python3 -m http\.server/s);
-  await page.close();
-
-  // No IndexedDB: the program runs, the page says once that archives last
-  // until it is closed, and a save works for this page.
-  page = await openPage(exact(1), {before: () => { Object.defineProperty(window, 'indexedDB', {value: undefined}); }});
-  await page.waitForFunction(() => window.asincrono.storage.state === 'none', {timeout: 5000});
-  assert.match(await page.$eval('#notices', (e) => e.textContent), /durano solo finché la pagina resta aperta/);
-  await archiveDialog(page, 'save', 'MEMORIA');
-  assert.deepEqual(await page.evaluate(() => window.asincrono.refreshArchives()), ['MATMEMORIA']);
-  await page.close();
+  // No IndexedDB, or site data blocked (its open refused): the program runs,
+  // the page says once that archives last until it is closed, and a save
+  // works for this page.
+  const noStorage = [
+    () => { Object.defineProperty(window, 'indexedDB', {value: undefined}); },
+    () => { IDBFactory.prototype.open = () => { throw new DOMException('blocked', 'SecurityError'); }; },
+  ];
+  for (const before of noStorage) {
+    const page = await openPage(exact(1), {before});
+    await page.waitForFunction(() => window.asincrono.storage.state === 'none', {timeout: 5000});
+    assert.match(await page.$eval('#notices', (e) => e.textContent), /durano solo finché la pagina resta aperta/);
+    await archiveDialog(page, 'save', 'MEMORIA');
+    assert.deepEqual(await page.evaluate(() => window.asincrono.refreshArchives()), ['MATMEMORIA']);
+    await page.close();
+  }
 });
 
 test('offline: after one visit the page opens and works with the server gone; a new build replaces the old one', async () => {
