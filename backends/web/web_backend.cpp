@@ -180,7 +180,8 @@ bool queueDomKey(const keys::DomKeyDown& key) {
     if (keys::isDomBrowserShortcut(key)) return false;
     const std::string bytes = keys::domKeyBytes(key);
     if (bytes.empty()) return false;
-    for (const char b : bytes) queueKeyByte(static_cast<std::uint8_t>(b));
+    // As the PC's keyboard buffer did, at most 15 keys wait; more are dropped.
+    typeKeys(bytes);
     newsArrived();
     return true;
 }
