@@ -119,13 +119,15 @@ PROGRAM ?= $(BUILD_RUN)/shell/asincrono
 start:
 	@mkdir -p "$(ARCHIVES)" && cd "$(ARCHIVES)" && exec "$(abspath $(PROGRAM))" $(ARGS)
 
-# The program for a web browser: $(WEB)/ holds index.html, asincrono.js and
-# asincrono.wasm, for any static web server
-# (python3 -m http.server -d $(WEB) 8000). NODE_PATH lets emscripten find
-# Debian's acorn module when node is not Debian's own.
+# The program for a web browser: $(WEB)/ holds index.html, asincrono.js,
+# asincrono.wasm and the page's other files, for any static web server
+# (python3 -m http.server -d $(WEB) 8000). Built for size: a fifth smaller
+# than for speed, and the page waits on the download, not on the program.
+# NODE_PATH lets emscripten find Debian's acorn module when node is not
+# Debian's own.
 web: web-deps
 	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) -DASINCRONO_WEB=ON \
-	  -DCMAKE_BUILD_TYPE=Release -DASINCRONO_WERROR=ON -DASINCRONO_WEB_SITE=$(abspath $(WEB))
+	  -DCMAKE_BUILD_TYPE=MinSizeRel -DASINCRONO_WERROR=ON -DASINCRONO_WEB_SITE=$(abspath $(WEB))
 	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS)
 
 # The page in headless chromium against the replay tool of the plain build.

@@ -1,6 +1,7 @@
 #include "backends/key_mapping.h"
 
 #include <map>
+#include <string_view>
 
 #include "gfx/cp437.h"
 #include "machine/keyboard.h"
@@ -121,5 +122,12 @@ std::string domKeyBytes(const DomKeyDown& key) {
 }
 
 bool isDomFullScreenToggle(const DomKeyDown& key) { return isFullScreenToggle(fromDomKey(key)); }
+
+bool isDomBrowserShortcut(const DomKeyDown& key) {
+    if (key.key == "F5" || key.key == "F11") return true;
+    if (!key.ctrl || key.alt || key.key.size() != 1) return false;
+    static constexpr std::string_view browsers = "+=-_0rlftwRLFTW";
+    return browsers.find(key.key[0]) != std::string_view::npos;
+}
 
 }  // namespace platform::keys

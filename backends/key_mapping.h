@@ -93,4 +93,11 @@ std::string domKeyBytes(const DomKeyDown& key);
 // Alt+Enter in the page: the full-screen toggle, never a key for the program.
 bool isDomFullScreenToggle(const DomKeyDown& key);
 
+// The browser's own shortcuts, which the page leaves to the browser whatever
+// the program would make of them: F5 and F11 with any modifiers, and Ctrl
+// (without Alt, which with Ctrl is AltGr and types characters) with + = - _ 0
+// for the zoom or R L F T W in either case (reload, address bar, find, new and
+// closed tab).
+bool isDomBrowserShortcut(const DomKeyDown& key);
+
 }  // namespace platform::keys

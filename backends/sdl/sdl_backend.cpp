@@ -27,7 +27,7 @@
 #include "backends/key_mapping.h"
 #include "backends/sdl/no_display.h"
 #include "backends/sdl/sdl_audio.h"
-#include "backends/sdl/window_scaler.h"
+#include "backends/window_scaler.h"
 #include "backends/sdl/window_settings.h"
 #include "gfx/graphics.h"
 #include "gfx/palette.h"

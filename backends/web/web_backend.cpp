@@ -9,6 +9,10 @@
 // Events arrive through html5.h callbacks, which run while the program is
 // suspended in one of those waits, exactly where the window's backend would
 // gather its events.
+//
+// The canvas is sized by the page to the picture's place in device pixels,
+// and the window's scaler draws into it: whole factors stay exact squares,
+// other sizes get the window's sharp 4:3 filling, at any devicePixelRatio.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -20,6 +24,8 @@
 #include <vector>
 
 #include "backends/key_mapping.h"
+#include "backends/window_scaler.h"
+#include "gfx/cp437.h"
 #include "gfx/graphics.h"
 #include "gfx/palette.h"
 #include "machine/backend.h"
@@ -27,20 +33,26 @@
 #include "machine/idle_waits.h"
 #include "machine/keyboard.h"
 #include "machine/mouse_driver.h"
+#include "machine/program_hooks.h"
 #include "machine/shown_picture.h"
 #include "machine/storage.h"
 
 // The page side, in web/library.js.
 extern "C" {
 int asincrono_web_open();
-void asincrono_web_present(const std::uint8_t* rgba, int width, int height);
+void asincrono_web_canvas_size(int* width, int* height);
+// Puts the rectangle (x, y, w, h) of `pixels` (RGBA, the canvas's size) on the canvas.
+void asincrono_web_present(const std::uint32_t* pixels, int width, int height, int x, int y, int w, int h);
 int asincrono_web_block(int ms);  // yields to the browser; 1 when an event woke it
 void asincrono_web_wake();
-int asincrono_web_persist();  // yields until the folder is in persistent storage
+void asincrono_web_refresh();              // yields until the folder is filled from storage
+int asincrono_web_store(const char* name);  // yields until the file is stored; 1 when it is
+int asincrono_web_offer(const char* name, const char* shown, const char* bytes, int length);
 void asincrono_web_tone_on(int hz, int ms);  // ms 0: until tone_off
 void asincrono_web_tone_off();
 void asincrono_web_tone_played(int hz, int ms);
 void asincrono_web_toggle_full_screen();
+void asincrono_web_text_entry(int entering);
 void asincrono_web_canvas_origin(double* left, double* top);
 }
 
@@ -58,10 +70,19 @@ constexpr int idleKeyTestMs = 20;
 
 struct Page {
     bool open = false;
-    std::vector<std::uint8_t> rgba = std::vector<std::uint8_t>(screenWidth * screenHeight * 4);
 
+    // The canvas's pixels, as RGBA bytes in 32-bit words, and the picture
+    // scaled into them.
+    WindowScaler scaler;
+    WindowScaler::Palette palette{};
+    std::vector<std::uint32_t> pixels;
     // What the canvas shows now, to present only when it changed.
     ShownPicture picture;
+    std::vector<std::uint8_t> shown = std::vector<std::uint8_t>(screenWidth * screenHeight);
+    bool relayout = true;  // the page changed the canvas's size: scale and draw it whole
+
+    // What the page was last told: whether the program waits for typed text.
+    bool textEntryShown = false;
 
     // When a key test or a mouse poll waits for an event.
     IdleWaits idle;
@@ -95,25 +116,74 @@ Page& page() {
     return true;
 }();
 
+// Lays the picture out in the canvas as the page sized it.
+void layoutCanvas() {
+    Page& p = page();
+    int width = 0, height = 0;
+    asincrono_web_canvas_size(&width, &height);
+    width = std::max(1, width);
+    height = std::max(1, height);
+    p.scaler.layout(width, height, true);
+    p.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    for (int i = 0; i < 16; ++i) {
+        const Rgb& c = paletteColour(i);
+        // RGBA bytes in memory, read as one little-endian word.
+        p.palette[static_cast<std::size_t>(i)] = 0xFF000000u | static_cast<std::uint32_t>(c.b) << 16 |
+                                                 static_cast<std::uint32_t>(c.g) << 8 | c.r;
+    }
+}
+
+// Shows the canvas with the pointer over it, if anything of that changed
+// since the page last showed it; only the rectangle that changed is scaled
+// and put on the canvas.
 void present() {
     Page& p = page();
-    if (!p.picture.changed()) return;
-    const std::vector<std::uint8_t>& frame = p.picture.compose();
-    for (std::size_t i = 0; i < frame.size(); ++i) {
-        const Rgb& c = paletteColour(frame[i]);
-        p.rgba[4 * i] = c.r;
-        p.rgba[4 * i + 1] = c.g;
-        p.rgba[4 * i + 2] = c.b;
-        p.rgba[4 * i + 3] = 255;
+    if (!p.relayout && !p.picture.changed()) return;
+    std::vector<std::uint8_t>& frame = p.picture.compose();
+    const bool whole = p.relayout;
+    if (whole) layoutCanvas();
+    p.relayout = false;
+    const int pitch = p.scaler.windowWidth() * 4;
+    WindowRect changed;
+    if (whole) {
+        p.scaler.drawBars(p.pixels.data(), pitch, p.palette[0]);
+        p.scaler.drawAll(frame.data(), p.palette, p.pixels.data(), pitch);
+        changed = WindowRect{0, 0, p.scaler.windowWidth(), p.scaler.windowHeight()};
+    } else {
+        changed = p.scaler.drawChanged(p.shown.data(), frame.data(), p.palette, p.pixels.data(), pitch);
     }
-    asincrono_web_present(p.rgba.data(), screenWidth, screenHeight);
+    if (!changed.empty())
+        asincrono_web_present(p.pixels.data(), p.scaler.windowWidth(), p.scaler.windowHeight(), changed.x, changed.y,
+                              changed.w, changed.h);
     p.picture.markShown();
+    p.shown.swap(frame);  // what the canvas shows now, to compare the next frame with
 }
 
 // Tells a waiting program that something arrived.
 void newsArrived() {
     page().news = true;
     asincrono_web_wake();
+}
+
+// Tells the page when the program starts or stops waiting for typed text.
+void tellTextEntry() {
+    Page& p = page();
+    const bool entering = textEntry();
+    if (entering == p.textEntryShown) return;
+    p.textEntryShown = entering;
+    asincrono_web_text_entry(entering ? 1 : 0);
+}
+
+// Queues the bytes of a DOM key-down; false for keys the program does not
+// take (they stay the browser's).
+bool queueDomKey(const keys::DomKeyDown& key) {
+    if (keys::isDomBrowserShortcut(key)) return false;
+    const std::string bytes = keys::domKeyBytes(key);
+    if (bytes.empty()) return false;
+    // As the PC's keyboard buffer did, at most 15 keys wait; more are dropped.
+    typeKeys(bytes);
+    newsArrived();
+    return true;
 }
 
 // Lets go of held-back releases: at once outside a mouse poll, and in a poll
@@ -123,29 +193,30 @@ bool releaseDueButtons(Wait why) { return page().buttons.letGoDue(why == Wait::m
 bool anyReleasePending() { return page().buttons.anyHeld(); }
 
 EM_BOOL onKeyDown(int /*eventType*/, const EmscriptenKeyboardEvent* event, void* /*userData*/) {
+    // The system's own key (Command, Windows) with anything is the system's.
+    if (event->metaKey != 0) return EM_FALSE;
     const keys::DomKeyDown key{event->key, event->shiftKey != 0, event->ctrlKey != 0, event->altKey != 0};
     if (keys::isDomFullScreenToggle(key)) {
         if (event->repeat == 0) asincrono_web_toggle_full_screen();
         return EM_TRUE;
     }
-    const std::string bytes = keys::domKeyBytes(key);
-    if (bytes.empty()) return EM_FALSE;  // the browser keeps the keys the program does not use
-    for (const char b : bytes) queueKeyByte(static_cast<std::uint8_t>(b));
-    newsArrived();
-    return EM_TRUE;
+    // The browser keeps the keys the program does not use.
+    return queueDomKey(key) ? EM_TRUE : EM_FALSE;
 }
 
 // Screen pixel of a point given in CSS pixels from the canvas's corner: the
-// canvas shows 640x480 at a whole scale, so this is the same at any scale.
+// point in the canvas's own pixels, then the logical pixel the scaler drew there.
 void logicalPoint(double cssX, double cssY, int& x, int& y) {
-    double width = screenWidth, height = screenHeight;
+    const WindowScaler& scaler = page().scaler;
+    double width = 0, height = 0;
     if (emscripten_get_element_css_size(canvasTarget, &width, &height) != EMSCRIPTEN_RESULT_SUCCESS || width <= 0 ||
-        height <= 0) {
-        width = screenWidth;
-        height = screenHeight;
+        height <= 0 || scaler.windowWidth() <= 0) {
+        x = static_cast<int>(std::floor(cssX));
+        y = static_cast<int>(std::floor(cssY));
+        return;
     }
-    x = static_cast<int>(std::floor(cssX * screenWidth / width));
-    y = static_cast<int>(std::floor(cssY * screenHeight / height));
+    x = scaler.logicalX(static_cast<int>(std::floor(cssX * scaler.windowWidth() / width)));
+    y = scaler.logicalY(static_cast<int>(std::floor(cssY * scaler.windowHeight() / height)));
 }
 
 // The driver's button number for a DOM button: 0 left, 1 right, 2 middle.
@@ -226,6 +297,7 @@ bool openDisplay(std::string& error) {
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onMouseUp);
     p.open = true;
     p.picture.forget();
+    p.relayout = true;
     p.idle.forget();
     p.buttons.clear();
     present();
@@ -252,6 +324,7 @@ void wait(Wait why) {
         return;
     }
     p.news = releaseDueButtons(why) || p.news;
+    tellTextEntry();
     present();
     switch (why) {
         case Wait::readKey:
@@ -332,14 +405,38 @@ void toneOff() {
 
 namespace platform {
 
-// For now the whole folder is stored at once, and nothing is read back before
-// a load.
-void refreshFiles() {}
-bool persistFile(const std::string& /*name*/) { return asincrono_web_persist() != 0; }
+void refreshFiles() { asincrono_web_refresh(); }
 
-bool offerFile(const std::string& /*name*/, std::string_view /*bytes*/, std::string& error) {
-    error = "downloads of the program's files are not made yet";
-    return false;
+bool persistFile(const std::string& name) { return asincrono_web_store(name.c_str()) != 0; }
+
+bool offerFile(const std::string& name, std::string_view bytes, std::string& error) {
+    // The download shows the name's letters; the folder keeps its bytes.
+    if (asincrono_web_offer(name.c_str(), cp437ToUtf8(name).c_str(), bytes.data(), static_cast<int>(bytes.size())) == 0) {
+        error = "the browser did not start the download";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace platform
+
+// What the page calls.
+extern "C" {
+
+// The page changed the canvas's size (a new window size, full screen, another
+// devicePixelRatio): the picture is laid out and drawn again.
+EMSCRIPTEN_KEEPALIVE void asincrono_web_relayout() {
+    platform::backend::page().relayout = true;
+    platform::backend::newsArrived();
+}
+
+// A key from the page's own controls (the on-screen keys, the text box), as
+// a DOM key-down would give it; 1 when the program takes it.
+EMSCRIPTEN_KEEPALIVE int asincrono_web_key(const char* key, int shift, int ctrl, int alt) {
+    return platform::backend::queueDomKey({key, shift != 0, ctrl != 0, alt != 0}) ? 1 : 0;
+}
+
+// Whether leaving the page would lose data: the browser's own warning.
+EMSCRIPTEN_KEEPALIVE int asincrono_web_unsaved() { return platform::unsavedData() ? 1 : 0; }
+
+}  // extern "C"

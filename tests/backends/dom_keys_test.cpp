@@ -94,4 +94,49 @@ TEST(DomKeys, AltEnterTogglesFullScreen) {
     EXPECT_FALSE(k::isDomFullScreenToggle({"a", false, false, alt}));
 }
 
+struct ShortcutCase {
+    const char* name;
+    DomKeyDown key;
+    bool browsers;
+};
+
+void PrintTo(const ShortcutCase& c, std::ostream* os) { *os << c.name; }
+
+const ShortcutCase shortcutCases[] = {
+    {"F5Reloads", {"F5"}, true},
+    {"CtrlF5Reloads", {"F5", false, ctrl}, true},
+    {"ShiftF5Reloads", {"F5", shift}, true},
+    {"F11FullScreen", {"F11"}, true},
+    {"CtrlPlusZooms", {"+", false, ctrl}, true},
+    {"CtrlShiftPlusZooms", {"+", shift, ctrl}, true},
+    {"CtrlEqualsZooms", {"=", false, ctrl}, true},
+    {"CtrlMinusZooms", {"-", false, ctrl}, true},
+    {"CtrlUnderscoreZooms", {"_", shift, ctrl}, true},
+    {"CtrlZeroResetsZoom", {"0", false, ctrl}, true},
+    {"CtrlRReloads", {"r", false, ctrl}, true},
+    {"CtrlShiftRReloads", {"R", shift, ctrl}, true},
+    {"CtrlLAddressBar", {"l", false, ctrl}, true},
+    {"CtrlFFinds", {"f", false, ctrl}, true},
+    {"CtrlTNewTab", {"t", false, ctrl}, true},
+    {"CtrlShiftTReopensTab", {"T", shift, ctrl}, true},
+    {"CtrlWClosesTab", {"w", false, ctrl}, true},
+    {"CtrlCIsTheProgramsByte", {"c", false, ctrl}, false},
+    {"CtrlOneIsNot", {"1", false, ctrl}, false},
+    {"PlusAloneIsTyped", {"+"}, false},
+    {"RAloneIsTyped", {"r"}, false},
+    {"ZeroAloneIsTyped", {"0"}, false},
+    {"AltGrZeroIsACharacter", {"0", false, ctrl, alt}, false},
+    {"F1IsTheProgramsHelpKey", {"F1"}, false},
+    {"F10IsTheProgramsKey", {"F10"}, false},
+    {"F12IsTheProgramsPicture", {"F12"}, false},
+    {"CtrlArrowIsNot", {"ArrowLeft", false, ctrl}, false},
+};
+
+class DomShortcuts : public ::testing::TestWithParam<ShortcutCase> {};
+
+TEST_P(DomShortcuts, StayTheBrowsers) { EXPECT_EQ(k::isDomBrowserShortcut(GetParam().key), GetParam().browsers); }
+
+INSTANTIATE_TEST_SUITE_P(Keys, DomShortcuts, ::testing::ValuesIn(shortcutCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "backends/sdl/window_scaler.h"
+#include "backends/window_scaler.h"
 #include "gfx/graphics.h"
 
 using namespace platform;

@@ -27,7 +27,8 @@ set(layer_archive motor files)
 set(layer_document gfx motor model files)
 set(layer_screens gfx machine motor model archive)
 set(layer_shell gfx machine motor model archive document screens)
-set(layer_web shell)
+# The page's entry point answers the page with the program's own parts.
+set(layer_web ${program})
 # The tools run the program's own code on the in-memory machine.
 set(layer_tools ${program} backends/memory tools/report tools/exercise tools/common)
 set(layers gfx machine backends backends/memory backends/sdl backends/web files motor model archive document screens shell

@@ -1,4 +1,4 @@
-#include "backends/sdl/window_scaler.h"
+#include "backends/window_scaler.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,0 +1,20 @@
+# Writes the site's sw.js from sw.js.in: the version is a hash of the page's
+# files, so each build gets a cache of its own.
+#   cmake -DSITE=<site folder> -DTEMPLATE=<sw.js.in> -DFILES=a,b,c -P service_worker.cmake
+cmake_minimum_required(VERSION 3.25)
+string(REPLACE "," ";" FILES "${FILES}")
+set(hashes "")
+set(list "'./'")
+foreach(file ${FILES})
+  file(SHA256 ${SITE}/${file} hash)
+  string(APPEND hashes "${hash}")
+  string(APPEND list ", '${file}'")
+endforeach()
+string(SHA256 version "${hashes}")
+string(SUBSTRING "${version}" 0 16 version)
+file(READ ${TEMPLATE} text)
+string(REPLACE "@VERSION@" "${version}" text "${text}")
+string(REPLACE "@FILES@" "${list}" text "${text}")
+file(WRITE ${SITE}/sw.js.new "${text}")
+file(COPY_FILE ${SITE}/sw.js.new ${SITE}/sw.js ONLY_IF_DIFFERENT)
+file(REMOVE ${SITE}/sw.js.new)
