@@ -16,9 +16,10 @@ namespace platform {
 class AudioHold {
 public:
     // The device is kept this long after the last tone ends: the tone's last
-    // samples still in the device's buffers play out, and a tone that follows
-    // at once finds the device open.
-    static constexpr int keepMs = 100;
+    // samples still in the device's and the sound server's buffers play out
+    // (at 100 ms a sound server was heard cutting the end of a short tone now
+    // and then), and a tone that follows at once finds the device open.
+    static constexpr int keepMs = 300;
 
     // A tone starts at `nowMs`, cutting short any tone sounding: for
     // `lengthMs` (0 or more), or until toneStopped when lengthMs is negative.

@@ -105,8 +105,9 @@ bool openDevice() {
     return true;
 }
 
-// Closes the device, if open. SDL lets the samples already handed to it play
-// out first (two buffers, about 23 ms), so a tone is never cut short here.
+// Closes the device, if open. SDL waits two of its buffers (about 23 ms)
+// before it lets go; what the sound server still holds is dropped, which is
+// why AudioHold keeps the device a while after the tone's last sample.
 void closeDevice() {
     Audio& a = audio();
     if (a.device == 0) return;
