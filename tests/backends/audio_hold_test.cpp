@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
         HoldCase{"TimedToneRestarted", {{0, 400}, {300, 400}}, {{300, 400 + keep}, {700, keep}}},
         // toneOff stops a timed tone still sounding, and is nothing after it ended.
         HoldCase{"NoSoundDuringATimedTone", {{0, 400}, {100, 0, true}}, {{100, keep}, {100 + keep, 0}}},
-        HoldCase{"NoSoundAfterATimedTone", {{0, 100}, {5000, 0, true}}, {{200, 0}, {5000, 0}}},
+        HoldCase{"NoSoundAfterATimedTone", {{0, 100}, {5000, 0, true}}, {{100 + keep, 0}, {5000, 0}}},
         // A new tone within keepMs of the last one keeps the device.
         HoldCase{"ToneSoonAfterAnother",
                  {{0, -1}, {100, 0, true}, {150, -1}, {250, 0, true}},
