@@ -21,13 +21,14 @@ RUN_PACKAGES  = cmake g++ make pkg-config libsdl2-dev libpng-dev libcairo2-dev f
 TOOL_PACKAGES = cmake g++ make pkg-config libpng-dev libcairo2-dev fonts-dejavu-core libcli11-dev nlohmann-json3-dev \
                 libqrencode-dev
 # The tests and benchmarks on top; Xvfb, xdotool and openbox drive the
-# real window under a private X server with a window manager; the fuzz targets
-# are built with clang's libFuzzer; poppler reads the documents back and zbar
+# real window under a private X server with a window manager, PulseAudio
+# (its server, pactl and parec) gives it a sound server of its own; the fuzz
+# targets are built with clang's libFuzzer; poppler reads the documents back and zbar
 # the handouts' QR codes; e2fsprogs makes the small ext4 image the file tests
 # fill up; hyperfine and time measure the report's batches in `make bench`.
 TEST_PACKAGES = libgtest-dev googletest libbenchmark-dev \
-                xvfb xdotool x11-apps x11-utils openbox python3 file clang libfuzzer-14-dev poppler-utils zbar-tools \
-                e2fsprogs hyperfine time
+                xvfb xdotool x11-apps x11-utils openbox pulseaudio pulseaudio-utils python3 file clang \
+                libfuzzer-14-dev poppler-utils zbar-tools e2fsprogs hyperfine time
 
 # The web page is built with Debian's emscripten; its tests run in Debian's
 # chromium, driven by node (npm packages pinned in tests/web/package-lock.json).
@@ -179,7 +180,10 @@ golden-update: build
 	ASINCRONO_GOLDEN_UPDATE=1 bash tests/scripts/lab_report.sh $(BUILD) $(CURDIR)
 
 # The window program under Xvfb: time to the menu on screen, resident memory,
-# CPU idle and while a cursor blinks, at 1x and 3x. REFERENCE=path/to/another/asincrono
+# CPU idle and while a cursor blinks, at 1x, 3x and full screen, without a
+# sound device and under a private PulseAudio server (its CPU counted with the
+# program's); then the tones' delay and length as heard on the server's sink.
+# Goal: every wait <= 1 % of one core with the server. REFERENCE=path/to/another/asincrono
 # measures that build side by side.
 bench-window: build
 	python3 tests/bench/window_bench.py $(BUILD)/shell/asincrono $(REFERENCE)

@@ -207,6 +207,16 @@ void checkInputFields(motor::MotorRecord& r) {
     }
 }
 
+// Frees what an input leaves behind (its script, the machine's lines and
+// tones, queued keys), so that every input frees as much as it allocates:
+// whenever one allocates more, libFuzzer runs it again and then searches the
+// whole heap for a leak, which cost a sixth of the time.
+void forgetRun(const platform::memory::Options& options) {
+    run = Run{};
+    platform::memory::reset(options);
+    platform::clearKeyQueue();
+}
+
 bool expectedExit(const platform::memory::Options& o, int code) {
     if (code == 3) return true;  // the script ran out
     if (o.graphicsFail) return code == 1;
@@ -249,9 +259,15 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     const fs::path startFolder = fs::current_path();
     makePathsAbsolute(argc, argv, startFolder);
     if (const char* path = std::getenv("ASINCRONO_FUZZ_SCRIPT")) scriptCopy = startFolder / path;
-    std::string pattern = (fs::temp_directory_path() / "asincrono-fuzz-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) fuzz::fail("program: cannot make a temporary folder");
-    workFolder = pattern;
+    // In memory (/dev/shm) where the machine has it: every save syncs and
+    // renames a file, which on a disk's file system cost a tenth of the time.
+    for (const fs::path& base : {fs::path("/dev/shm"), fs::temp_directory_path()}) {
+        std::string pattern = (base / "asincrono-fuzz-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) continue;
+        workFolder = pattern;
+        break;
+    }
+    if (workFolder.empty()) fuzz::fail("program: cannot make a temporary folder");
     fs::current_path(workFolder);
     std::atexit(removeWorkFolder);
     return 0;
@@ -279,5 +295,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkWorkFolder();
     checkTones();
     checkInputFields(session.record);
+    forgetRun(options);
     return 0;
 }

@@ -128,7 +128,10 @@ bool Canvas::plot(const Clip& c, int x, int y, std::uint8_t value) {
 bool Canvas::fillSpan(int y, int x1, int x2, std::uint8_t value) {
     std::uint8_t* p = pixels_.data() + static_cast<std::size_t>(y) * screenWidth + static_cast<std::size_t>(x1);
     const auto n = static_cast<std::size_t>(x2 - x1 + 1);
-    const bool changed = std::memcmp(p, rowOf(value).data(), n) != 0;
+    // A run that changes nearly always differs at an end: those two pixels
+    // decide it without memcmp, which in the fuzz build goes through the
+    // sanitizer's and libFuzzer's hooks, at their dearest for runs that differ.
+    const bool changed = p[0] != value || p[n - 1] != value || std::memcmp(p, rowOf(value).data(), n) != 0;
     if (changed) std::memset(p, value, n);
     return changed;
 }

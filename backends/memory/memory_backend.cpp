@@ -53,11 +53,16 @@ Machine& machine() {
 }
 
 void takeShot(const std::string& name) {
-    Frame frame = currentFrame(false);
-    if (machine().shotHandler)
-        machine().shotHandler(name, frame);
-    else
-        machine().shots[name] = std::move(frame);
+    if (!machine().shotHandler) {
+        machine().shots[name] = currentFrame(false);
+        return;
+    }
+    // A handler is shown one buffer, filled anew for every shot: a frame is
+    // 300 kB, which a fresh allocation would map and fault in page by page.
+    static Frame frame;
+    const auto& pixels = screenCanvas().pixels();
+    frame.assign(pixels.begin(), pixels.end());
+    machine().shotHandler(name, frame);
 }
 
 [[noreturn]] void scriptRanOut() {
@@ -137,6 +142,24 @@ bool feed(backend::Wait why) {
         changed = true;
     }
     return changed;
+}
+
+// Takes the shots due before `end`, the time a delay ends. The program draws
+// nothing while it delays, so each shows the picture as it is at its own
+// time, as the window shows it. Only shots and the waits between them are
+// taken here, by the rules of feed: any other line, and every line after it,
+// waits for the program's next wait.
+void shootDuringDelay(std::uint64_t end) {
+    Machine& m = machine();
+    while (!m.script.empty() && !m.click.anyHeld() && queuedKeyCount() == 0) {
+        const Command& c = m.script.front();
+        if (c.at >= end || (c.kind != Command::shot && c.kind != Command::wait)) return;
+        if (c.kind == Command::shot) {
+            m.clock = std::max(m.clock, c.at);
+            takeShot(c.name);
+        }
+        m.script.pop_front();
+    }
 }
 
 // A `close` line asks at the end of the wait that took it, as the window
@@ -250,8 +273,11 @@ void wait(Wait why) {
 }
 
 void delay(int ms) {
-    if (machine().delayHandler) machine().delayHandler(ms);
-    if (ms > 0) machine().clock += static_cast<std::uint64_t>(ms);
+    auto& m = machine();
+    if (m.delayHandler) m.delayHandler(ms);
+    const std::uint64_t end = m.clock + static_cast<std::uint64_t>(ms > 0 ? ms : 0);
+    memory::shootDuringDelay(end);
+    m.clock = end;
 }
 
 namespace {

@@ -323,7 +323,11 @@ void gatherEventsButKeys() {
 }
 
 // Blocks up to `ms` for an event, then handles it and whatever came with it.
+// The audio device is released first if no tone is due any more, and the
+// block ends when it is due, so a key read releases it too.
 bool blockForEvents(int ms, Wait why) {
+    const int untilRelease = sdl::releaseIdleAudio();
+    if (untilRelease >= 0) ms = std::min(ms, untilRelease);
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, std::max(1, ms)) == 0) return false;
     const bool changed = handleEvent(event, why);
@@ -496,6 +500,7 @@ void wait(Wait why) {
 void delay(int ms) {
     Window& w = win();
     w.idle.paced();
+    sdl::delayDuringTone(ms);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(0, ms));
     if (!w.open) {
         std::this_thread::sleep_until(deadline);
@@ -512,18 +517,23 @@ void delay(int ms) {
         // opens (the archive dialogs throw such a key away).
         gatherEventsButKeys();
         present();
+        // The audio device is released when no tone is due (a delay is a
+        // tone's length), and the block ends when it is due.
+        const int untilRelease = sdl::releaseIdleAudio();
         // Rounded up, so the wait is never shorter than asked.
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             askToClose();
             return;
         }
+        const int block = untilRelease >= 0 ? std::min(static_cast<int>(left.count()), untilRelease)
+                                            : static_cast<int>(left.count());
         // A key waiting in SDL's queue would end every block at once: wait in
         // short slices then, so the delay does not spin.
         if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_TEXTINPUT) > 0)
-            std::this_thread::sleep_for(std::min(left, std::chrono::milliseconds(idlePollMs)));
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::min(block, idlePollMs)));
         else
-            SDL_WaitEventTimeout(nullptr, static_cast<int>(left.count()));
+            SDL_WaitEventTimeout(nullptr, block);
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "backends/memory/memory_backend.h"
@@ -150,7 +152,8 @@ TEST(MemoryBackendTest, KeysAfterAClickReachTheScreenItOpens) {
 
 // A shot at the script's time shows what the program drew by then, not a
 // picture from before: the screen a click opens, drawn at once and then
-// blinking in 200 ms phases, is in the shot due at 600 ms.
+// blinking in 200 ms phases, is in the shot due at 600 ms, taken at that time
+// in the middle of a phase.
 TEST(MemoryBackendTest, ShotAtItsTimeShowsTheOpenedScreen) {
     load("click 100 100\nwait 600\nshot opened\n");
     InitGraph();
@@ -168,8 +171,51 @@ TEST(MemoryBackendTest, ShotAtItsTimeShowsTheOpenedScreen) {
         Delay(200);
         (void)KeyPressed();
     }
-    EXPECT_EQ(shotAt, 650u);
+    EXPECT_EQ(shotAt, 600u);
 }
+
+// Shots during the delays of a blinking message, pixel (5, 5) white in the
+// first 200 ms phase of each cycle and red in the second, as blinkUntilKey
+// draws them: the colour and the clock of each shot, or no shot.
+struct ShotDuringDelay {
+    const char* what;
+    const char* script;
+    std::vector<std::tuple<std::string, int, std::uint64_t>> expected;  // name, colour, clock
+};
+
+class ShotsDuringDelays : public testing::TestWithParam<ShotDuringDelay> {};
+
+TEST_P(ShotsDuringDelays, ShowThePictureAtTheirTime) {
+    load(GetParam().script);
+    InitGraph();
+    std::vector<std::tuple<std::string, int, std::uint64_t>> taken;
+    memory::setShotHandler([&](const std::string& name, const memory::Frame& frame) {
+        if (name != "final") taken.emplace_back(name, memory::pixel(frame, 5, 5), memory::clockMs());
+    });
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        PutPixel(5, 5, White);
+        Delay(200);
+        (void)KeyPressed();
+        PutPixel(5, 5, Red);
+        Delay(200);
+        (void)KeyPressed();
+    }
+    EXPECT_EQ(taken, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Blinking, ShotsDuringDelays,
+    testing::Values(
+        ShotDuringDelay{"BothPhases", "wait 100\nshot a\nwait 200\nshot b\n", {{"a", White, 100}, {"b", Red, 300}}},
+        ShotDuringDelay{"DueAtTheStartAndInALaterCycle", "shot a\nwait 450\nshot b\n",
+                        {{"a", White, 0}, {"b", White, 450}}},
+        // Due as a delay ends: at the key test after it, before the next phase is drawn.
+        ShotDuringDelay{"AtTheEndOfADelay", "wait 200\nshot a\n", {{"a", White, 200}}},
+        // A line that only a wait takes holds back the shots after it.
+        ShotDuringDelay{"BehindAMove", "move 10 10\nwait 100\nshot a\n", {{"a", White, 200}}},
+        // A key the program never reads: the shot after it is never taken.
+        ShotDuringDelay{"BehindAnUnreadKey", "key x\nwait 100\nshot a\n", {}}),
+    [](const testing::TestParamInfo<ShotDuringDelay>& info) { return std::string(info.param.what); });
 
 TEST(MemoryBackendTest, TonesAreLoggedWithStartAndLength) {
     load("");
