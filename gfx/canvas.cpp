@@ -15,15 +15,23 @@ namespace {
 // The dotted line style: two pixels on, two off, starting afresh on each line.
 constexpr std::uint16_t dottedPattern = 0xCCCC;
 
-// A screen row of each colour, to compare a run of pixels against.
-using Row = std::array<std::uint8_t, screenWidth>;
-const Row& rowOf(std::uint8_t value) {
-    static const std::array<Row, 16> rows = [] {
-        std::array<Row, 16> r{};
-        for (std::size_t c = 0; c < r.size(); ++c) r[c].fill(static_cast<std::uint8_t>(c));
-        return r;
-    }();
-    return rows[value & 15];
+// Eight pixels of one value, as one word.
+constexpr std::uint64_t eightOf(std::uint8_t value) { return 0x0101010101010101ULL * value; }
+
+// Whether the n pixels at p all hold `value`, compared eight at a time. A
+// loop of its own rather than memcmp, which in the fuzz build goes through
+// the sanitizer's and libFuzzer's hooks, at their dearest for long runs.
+bool allOf(const std::uint8_t* p, std::size_t n, std::uint8_t value) {
+    const std::uint64_t eight = eightOf(value);
+    std::uint64_t differs = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, p + i, 8);
+        differs |= word ^ eight;
+    }
+    for (; i < n; ++i) differs |= p[i] ^ value;
+    return differs == 0;
 }
 
 // The part [from, to] of the range [a, b] (either order, relative to the
@@ -129,9 +137,8 @@ bool Canvas::fillSpan(int y, int x1, int x2, std::uint8_t value) {
     std::uint8_t* p = pixels_.data() + static_cast<std::size_t>(y) * screenWidth + static_cast<std::size_t>(x1);
     const auto n = static_cast<std::size_t>(x2 - x1 + 1);
     // A run that changes nearly always differs at an end: those two pixels
-    // decide it without memcmp, which in the fuzz build goes through the
-    // sanitizer's and libFuzzer's hooks, at their dearest for runs that differ.
-    const bool changed = p[0] != value || p[n - 1] != value || std::memcmp(p, rowOf(value).data(), n) != 0;
+    // decide it before the whole run is compared.
+    const bool changed = p[0] != value || p[n - 1] != value || !allOf(p, n, value);
     if (changed) std::memset(p, value, n);
     return changed;
 }
@@ -154,8 +161,18 @@ bool Canvas::underFlash(int x, int y) const {
 
 void Canvas::invertFlash() {
     for (int y = flash_.y1; y <= flash_.y2; ++y) {
+        // Every pixel is a colour 0-15, so 15 - c is c with its four bits
+        // flipped: eight pixels at a time.
         std::uint8_t* p = pixels_.data() + static_cast<std::size_t>(y) * screenWidth + static_cast<std::size_t>(flash_.x1);
-        for (int x = flash_.x1; x <= flash_.x2; ++x, ++p) *p = static_cast<std::uint8_t>(15 - *p);
+        const auto n = static_cast<std::size_t>(flash_.x2 - flash_.x1 + 1);
+        std::size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, p + i, 8);
+            word ^= eightOf(15);
+            std::memcpy(p + i, &word, 8);
+        }
+        for (; i < n; ++i) p[i] = static_cast<std::uint8_t>(15 - p[i]);
     }
     noteChange(flash_.x1 <= flash_.x2 && flash_.y1 <= flash_.y2);
 }

@@ -1017,6 +1017,17 @@ test('idle processor use over all of the browser\'s processes: at the menu, blin
   await closeOthers(blank);
   await sleep(2000);
   await browserCpu('blankPageCpu', 10);
+  // And a bare canvas that only blinks a rectangle of the name cursor's size
+  // at its pace (every 200 ms): what any page costs the browser for a frame
+  // five times a second, beside which the program's blinking is measured.
+  await blank.setContent(`<canvas id="c" width="640" height="480"></canvas><script>
+    const g = document.getElementById('c').getContext('2d');
+    g.fillStyle = '#0000aa'; g.fillRect(0, 0, 640, 480);
+    let on = false;
+    setInterval(() => { g.fillStyle = (on = !on) ? '#ff5555' : '#aa0000'; g.fillRect(115, 40, 11, 3); }, 200);
+  </script>`);
+  await sleep(2000);
+  await browserCpu('bareBlinkCpu', 10);
   const page = await openPage();
   await blank.close();
   await quiet(page);
@@ -1385,6 +1396,7 @@ test('figures', () => {
   if (figures.blankPageCpu !== undefined) line('a blank tab alone', percent('blankPageCpu'));
   if (figures.menuIdleCpu !== undefined) line('idle at the menu', percent('menuIdleCpu'));
   if (figures.blinkingCpu !== undefined) line('the archive name\'s cursor blinking', percent('blinkingCpu'));
+  if (figures.bareBlinkCpu !== undefined) line('beside it, a bare canvas blinking the same rectangle', percent('bareBlinkCpu'));
   if (figures.mouseMovingCpu !== undefined) line('the mouse moving over the menu', percent('mouseMovingCpu'));
   if (figures.cursorIdleCpu !== undefined) line('idle at the circle cursor', percent('cursorIdleCpu'));
   if (figures.sessionPageMs !== undefined) {
