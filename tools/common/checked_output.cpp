@@ -10,7 +10,8 @@ namespace tools {
 namespace {
 
 // Writes all `count` bytes, resuming after short writes and signals; the
-// errno of a failure, 0 when all went out.
+// errno of a failure, 0 when all went out. A write that takes nothing is an
+// I/O error, not a reason to try again for ever.
 int writeAll(int fd, const char* bytes, std::size_t count) {
     while (count > 0) {
         const ssize_t written = ::write(fd, bytes, count);
@@ -18,6 +19,7 @@ int writeAll(int fd, const char* bytes, std::size_t count) {
             if (errno == EINTR) continue;
             return errno;
         }
+        if (written == 0) return EIO;
         bytes += written;
         count -= static_cast<std::size_t>(written);
     }

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "document/pdf_writer.h"
+#include "tools/common/checked_output.h"
 #include "tools/exercise/answers.h"
 #include "tools/exercise/exercise_set.h"
 #include "tools/exercise/handouts.h"
@@ -136,17 +137,13 @@ bool standardOutputWritten(std::string& error) {
 
 // Writes all of `text` to standard output; false with the cause in `error`.
 bool writeStandardOutput(const std::string& text, std::string& error) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            error = std::string("cannot write the standard output: ") + std::strerror(n < 0 ? errno : EIO);
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
+    tools::CheckedOutput output(STDOUT_FILENO);
+    std::ostream out(&output);
+    out << text;
+    out.flush();
+    if (output.error() == 0) return true;
+    error = std::string("cannot write the standard output: ") + std::strerror(output.error());
+    return false;
 }
 
 int usage(const std::string& message) {
