@@ -93,8 +93,8 @@ double circleDiagramScale(const motor::MotorRecord& r, double width, double heig
     }
 }
 
-CircleDiagramPlacement drawCircleDiagram(Page& page, const motor::MotorRecord& r, const Box& box) {
-    return drawCircleDiagram(page, r, box, circleDiagramScale(r, std::floor(box.width / 10) * 10, box.height));
+double circleDiagramScale(const motor::MotorRecord& r, const Box& box) {
+    return circleDiagramScale(r, std::floor(box.width / 10) * 10, box.height);
 }
 
 CircleDiagramPlacement drawCircleDiagram(Page& page, const motor::MotorRecord& r, const Box& box, double amperesPerCm) {
