@@ -161,7 +161,7 @@ void drawDiagramScales(Page& page, Point at, const motor::MotorRecord& r, double
                            "V = " + readingText(r.ratedVoltage) + " V, f = " + readingText(r.frequency) + " Hz, \u03B8 = " +
                                readingText(r.referenceTemp) + " \u00B0C costanti; modello a flusso per polo costante",
                            size - 1);
-    conditions.colour = {80, 80, 80};
+    conditions.colour = labelGrey;
     page.add(conditions);
 }
 

@@ -24,7 +24,6 @@ const char* const reportTitle = "Rilievo delle caratteristiche del motore asincr
 constexpr double bodySize = 9.5;      // points
 constexpr double sectionSize = 12;    // points
 constexpr double sectionHeight = 10;  // mm a section heading takes
-constexpr Colour labelGrey{80, 80, 80};
 
 void sectionHeading(Flow& flow, const std::string& title, double following) {
     // A heading never ends a page: it moves with the block that follows it.
