@@ -1,6 +1,7 @@
 #include "document/circle_diagram_figure.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "model/motor_model.h"
 
@@ -121,7 +122,7 @@ CircleDiagramPlacement drawCircleDiagram(Page& page, const motor::MotorRecord& r
     planeLine(page, d, paper, r.xMid, r.yMid, r.xC, r.yC, construction);
 
     // The circle from its rightmost point over the top round to A.
-    double angleOfA = std::atan2(r.y0 - r.yC, r.x0 - r.xC) * 180 / 3.14159265358979323846;
+    double angleOfA = std::atan2(r.y0 - r.yC, r.x0 - r.xC) * 180 / std::numbers::pi;
     if (angleOfA < 0) angleOfA += 360;
     page.add(Arc{d.at(r.xC, r.yC), r.radius * mmPerAmpere, 0, angleOfA, circleLine.stroke, std::nullopt});
 
