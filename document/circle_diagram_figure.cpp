@@ -1,6 +1,7 @@
 #include "document/circle_diagram_figure.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "model/motor_model.h"
 
@@ -93,8 +94,8 @@ double circleDiagramScale(const motor::MotorRecord& r, double width, double heig
     }
 }
 
-CircleDiagramPlacement drawCircleDiagram(Page& page, const motor::MotorRecord& r, const Box& box) {
-    return drawCircleDiagram(page, r, box, circleDiagramScale(r, std::floor(box.width / 10) * 10, box.height));
+double circleDiagramScale(const motor::MotorRecord& r, const Box& box) {
+    return circleDiagramScale(r, std::floor(box.width / 10) * 10, box.height);
 }
 
 CircleDiagramPlacement drawCircleDiagram(Page& page, const motor::MotorRecord& r, const Box& box, double amperesPerCm) {
@@ -121,7 +122,7 @@ CircleDiagramPlacement drawCircleDiagram(Page& page, const motor::MotorRecord& r
     planeLine(page, d, paper, r.xMid, r.yMid, r.xC, r.yC, construction);
 
     // The circle from its rightmost point over the top round to A.
-    double angleOfA = std::atan2(r.y0 - r.yC, r.x0 - r.xC) * 180 / 3.14159265358979323846;
+    double angleOfA = std::atan2(r.y0 - r.yC, r.x0 - r.xC) * 180 / std::numbers::pi;
     if (angleOfA < 0) angleOfA += 360;
     page.add(Arc{d.at(r.xC, r.yC), r.radius * mmPerAmpere, 0, angleOfA, circleLine.stroke, std::nullopt});
 
@@ -161,7 +162,7 @@ void drawDiagramScales(Page& page, Point at, const motor::MotorRecord& r, double
                            "V = " + readingText(r.ratedVoltage) + " V, f = " + readingText(r.frequency) + " Hz, \u03B8 = " +
                                readingText(r.referenceTemp) + " \u00B0C costanti; modello a flusso per polo costante",
                            size - 1);
-    conditions.colour = {80, 80, 80};
+    conditions.colour = labelGrey;
     page.add(conditions);
 }
 

@@ -5,8 +5,9 @@
 // the power and torque lines, the rated current, and the points O, A, B, C,
 // N, M lettered.
 //
-// Usage: drawCircleDiagram(page, r, box) on a record whose model was
-// committed; what it returns says where the diagram went and at what scale.
+// Usage: drawCircleDiagram(page, r, box, circleDiagramScale(r, box)) on a
+// record whose model was committed; what it returns says where the diagram
+// went and at what scale.
 #pragma once
 
 #include <array>
@@ -32,13 +33,15 @@ inline constexpr std::array<double, 9> roundScales{1, 1.5, 2, 2.5, 3, 4, 5, 6, 8
 // The smallest round scale (the largest picture) at which the diagram of `r`
 // with its axes fits a box of that size.
 double circleDiagramScale(const motor::MotorRecord& r, double width, double height);
+// The same for the paper drawCircleDiagram lays in the box: as many whole
+// centimetres as the box's width holds, the box's height.
+double circleDiagramScale(const motor::MotorRecord& r, const Box& box);
 
-// Draws the figure across the box's width, as tall as the scale makes it (at
-// most the box's height), the paper's centimetre lines through O.
-CircleDiagramPlacement drawCircleDiagram(Page& page, const motor::MotorRecord& r, const Box& box);
-// The same at a scale given, amperes a centimetre, such as one printed on a
-// sheet: the box must hold the diagram at that scale (circleDiagramScale of
-// the box's size or a larger number).
+// Draws the figure at a scale, amperes a centimetre, across the box's width
+// and as tall as the scale makes it (at most the box's height), the paper's
+// centimetre lines through O. The box must hold the diagram at that scale
+// (circleDiagramScale of the box or a larger number, such as a scale printed
+// on a sheet).
 CircleDiagramPlacement drawCircleDiagram(Page& page, const motor::MotorRecord& r, const Box& box, double amperesPerCm);
 
 // A point of the figure: a dot at `p` and its letter in bold, moved by (dx,

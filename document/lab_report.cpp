@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cmath>
 
 #include "document/charts.h"
 #include "document/circle_diagram_figure.h"
@@ -25,7 +24,6 @@ const char* const reportTitle = "Rilievo delle caratteristiche del motore asincr
 constexpr double bodySize = 9.5;      // points
 constexpr double sectionSize = 12;    // points
 constexpr double sectionHeight = 10;  // mm a section heading takes
-constexpr Colour labelGrey{80, 80, 80};
 
 void sectionHeading(Flow& flow, const std::string& title, double following) {
     // A heading never ends a page: it moves with the block that follows it.
@@ -223,19 +221,15 @@ constexpr double legendHeight = (1 + diagramLetters.size()) * 5 + 5 + 3 + diagra
 constexpr Box figureBox{a4TextArea.left, a4TextArea.top + sectionHeight + scalesHeight, a4TextArea.width,
                         a4TextArea.height - sectionHeight - scalesHeight - legendHeight};
 
-double diagramScale(const MotorRecord& r) {
-    return circleDiagramScale(r, std::floor(figureBox.width / 10) * 10, figureBox.height);
-}
-
-void addCircleDiagram(Flow& flow, const MotorRecord& r) {
+void addCircleDiagram(Flow& flow, const MotorRecord& r, double amperesPerCm) {
     flow.newPage();
     sectionHeading(flow, "5. Diagramma circolare", 0);
     const Box& a = flow.area();
     Page& page = flow.place(0);
-    drawDiagramScales(page, {a.left, flow.y() + 4}, r, diagramScale(r), bodySize);
+    drawDiagramScales(page, {a.left, flow.y() + 4}, r, amperesPerCm, bodySize);
     flow.advance(scalesHeight);
 
-    const CircleDiagramPlacement placement = drawCircleDiagram(page, r, figureBox);
+    const CircleDiagramPlacement placement = drawCircleDiagram(page, r, figureBox, amperesPerCm);
     flow.advance(placement.height + 5);
 
     // The points with their coordinates, then the lines.
@@ -436,9 +430,11 @@ Document buildLabReport(const MotorRecord& r, const Heading& heading) {
     addHeading(flow, r, heading);
     addNameplate(flow, r);
     addReadings(flow, r);
-    addMethod(flow, r, diagramScale(r));
+    // The method states the scale the diagram's page draws at.
+    const double amperesPerCm = circleDiagramScale(r, figureBox);
+    addMethod(flow, r, amperesPerCm);
     addResults(flow, r);
-    addCircleDiagram(flow, r);
+    addCircleDiagram(flow, r, amperesPerCm);
     addCurves(flow, r);
     addLoadTable(flow, r);
     addConclusions(flow);

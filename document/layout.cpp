@@ -266,10 +266,6 @@ std::size_t charactersFor(double room, double size) {
     return static_cast<std::size_t>(room / (0.75 * size / pointsPerMm));
 }
 
-namespace {
-constexpr Colour labelGrey{80, 80, 80};
-}  // namespace
-
 void fieldLine(Page& page, double x, double right, double baseline, const char* label, double labelWidth,
                const std::string& value) {
     Text l = text({x, baseline}, label, 9);

@@ -112,6 +112,9 @@ void addRuledLines(Page& page, const Box& box, double spacing = 8);
 // less).
 std::size_t charactersFor(double room, double size);
 
+// The grey of labels and of notes under a table or a figure.
+inline constexpr Colour labelGrey{80, 80, 80};
+
 // A grey label at `x` and a line to write on from x + labelWidth to `right`,
 // with the value on it (cleaned and cut to the line) when not empty.
 void fieldLine(Page& page, double x, double right, double baseline, const char* label, double labelWidth,

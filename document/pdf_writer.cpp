@@ -9,13 +9,14 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <numbers>
 #include <vector>
 #include <type_traits>
 
 namespace document {
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
+using std::numbers::pi;
 
 // The two faces as cairo font faces. cairo may keep a face in its caches
 // after the last document, and frees the FreeType face only then, so the

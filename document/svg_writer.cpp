@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 #include <type_traits>
 
 namespace document {
@@ -57,7 +58,7 @@ std::string xy(Point p) { return number(p.x) + "," + number(p.y); }
 
 // The point of the arc at `degrees`, counter-clockwise as seen, y downwards.
 Point onArc(const Arc& a, double degrees) {
-    const double radians = degrees * 3.14159265358979323846 / 180;
+    const double radians = degrees * std::numbers::pi / 180;
     return {a.centre.x + a.radius * std::cos(radians), a.centre.y - a.radius * std::sin(radians)};
 }
 

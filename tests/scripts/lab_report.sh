@@ -104,7 +104,7 @@ grep -qF "$work/nofolder/r-1.svg" "$work/err" || fail "unwritable page not named
 echo "an older report" >"$work/again.pdf"
 expect_exit 0 "replacing a file" "$tool" --sample --relazione "$work/again.pdf"
 head -c 5 "$work/again.pdf" | grep -qF "%PDF-" || fail "an earlier file was not replaced"
-ls "$work" | grep -q '^\.' && fail "a temporary file left behind: $(ls -a "$work")"
+ls -A "$work" | grep -q '^\.' && fail "a temporary file left behind: $(ls -A "$work")"
 
 # Wrong command lines: exit 2.
 expect_exit 2 "other extension" "$tool" --sample --relazione "$work/r.txt"
