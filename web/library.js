@@ -34,6 +34,7 @@ mergeInto(LibraryManager.library, {
       page.storeArchive = AsincronoWeb.storeArchive;
       page.refreshArchives = AsincronoWeb.refreshArchives;
       page.toggleFullScreen = AsincronoWeb.toggleFullScreen;
+      page.download = AsincronoWeb.download;
       // "none" before the first gesture, then the audio context's state.
       page.audioState = function() { return AsincronoWeb.audio ? AsincronoWeb.audio.state : 'none'; };
       page.storage = {state: 'opening', reason: ''};
@@ -376,17 +377,23 @@ mergeInto(LibraryManager.library, {
       return AsincronoWeb.Store.store(name);
     },
 
-    // Hands a file to the user as a download named `shown`; a copy stays in
-    // the folder (not stored) for as long as the page is open, as the file
-    // the window writes stays in its folder.
-    offer: function(name, shown, bytes) {
+    // Hands `bytes` to the user as a download named `shown`, of MIME type
+    // `type` (default: plain bytes).
+    download: function(bytes, shown, type) {
       var link = document.createElement('a');
-      link.href = URL.createObjectURL(new Blob([bytes], {type: /\.png$/i.test(name) ? 'image/png' : 'application/octet-stream'}));
+      link.href = URL.createObjectURL(new Blob([bytes], {type: type || 'application/octet-stream'}));
       link.download = shown;
       document.body.appendChild(link);
       link.click();
       link.remove();
       setTimeout(function() { URL.revokeObjectURL(link.href); }, 60000);
+    },
+
+    // Hands a file to the user as a download named `shown`; a copy stays in
+    // the folder (not stored) for as long as the page is open, as the file
+    // the window writes stays in its folder.
+    offer: function(name, shown, bytes) {
+      AsincronoWeb.download(bytes, shown, /\.png$/i.test(name) ? 'image/png' : '');
       if (AsincronoWeb.isFileName(name)) {
         try {
           FS.writeFile(AsincronoWeb.path(name), bytes);

@@ -59,7 +59,8 @@ enum ArchiveProblem { archiveFine = 0, archiveShort = 1, archiveLong = 2, archiv
 // Whether `bytes` is an archive as the program writes one: exactly 2,560
 // bytes, and its three texts (a length byte, then the characters) holding
 // only characters, no control bytes, as the form never lets one in. Random
-// bytes or a file of another kind fail the second test.
+// bytes or a file of another kind fail the second test. Bytes that pass both
+// are whole blocks, which the program reads (archive::readArchive).
 ArchiveProblem archiveProblem(std::string_view bytes) {
     if (bytes.size() < static_cast<std::size_t>(archive::archiveSize)) return archiveShort;
     if (bytes.size() > static_cast<std::size_t>(archive::archiveSize)) return archiveLong;
@@ -73,9 +74,7 @@ ArchiveProblem archiveProblem(std::string_view bytes) {
             if (c < 32 || c == 127) return archiveUnreadable;
         }
     }
-    std::istringstream in{std::string(bytes)};
-    motor::MotorRecord scratch;
-    return archive::readArchive(in, scratch).complete() ? archiveFine : archiveUnreadable;
+    return archiveFine;
 }
 
 // Why a typed name cannot name an archive; 0 when it can.
