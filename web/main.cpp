@@ -130,13 +130,15 @@ void takeLink(shell::Session& session) {
     }
     // "#archivio=NAME": NAME as the archive's file name, or as typed in the
     // load dialog (without "MAT"); found as the load dialog finds it.
+    // "MAT" is taken off before the name is judged, so that it is not
+    // counted twice in the length; "MAT" alone names the archive "MAT".
     std::string typed;
-    if (length < 0 || typedName(given, typed) != nameFine) {
+    const bool withPrefix = archive::inCapitals(given.substr(0, archive::namePrefix.size())) == archive::namePrefix;
+    const std::string name = withPrefix ? given.substr(archive::namePrefix.size()) : given;
+    if (length < 0 || (!name.empty() && typedName(name, typed) != nameFine) || given.empty()) {
         asincrono_web_notice("link-archive-name", given.c_str());
         return;
     }
-    if (archive::inCapitals(typed.substr(0, archive::namePrefix.size())) == archive::namePrefix)
-        typed = typed.substr(archive::namePrefix.size());
     platform::refreshFiles();
     const std::optional<std::string> found = archive::foundArchiveFile(typed);
     if (!found) {

@@ -1204,6 +1204,9 @@ test('a motor by link: #motore= and #archivio= open it loaded and checked; a bad
     ['#motore=!!' + code(mat1).slice(2), /rovinato o incompleto/],
     ['#motore=' + code(random), /non contiene un archivio del programma/],
     ['#archivio=NESSUNO', /MATNESSUNO del collegamento non è in questo browser/],
+    // The longest name the dialogs take, with "MAT" written or not: looked for, not refused.
+    ['#archivio=MAT' + 'L'.repeat(76), new RegExp(`MAT${'L'.repeat(76)} del collegamento non è in questo browser`)],
+    ['#archivio=' + 'L'.repeat(76), new RegExp(`MAT${'L'.repeat(76)} del collegamento non è in questo browser`)],
   ];
   for (const [hash, said] of bad) {
     const page = await openPage(exact(1), {url: '/index.html' + hash});
