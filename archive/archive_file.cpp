@@ -6,13 +6,13 @@
 
 #include <array>
 #include <cassert>
-#include <cerrno>
 #include <optional>
 #include <sstream>
 #include <string>
 
 #include "archive/archive_format.h"
 #include "archive/archive_names.h"
+#include "files/read_bytes.h"
 #include "files/replace_file.h"
 
 namespace archive {
@@ -43,20 +43,13 @@ bool loadArchiveFile(const std::string& path, motor::MotorRecord& r) {
     if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return false;
-    bool readable = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     // All 2,560 bytes are read before any field changes; a short file gives
     // fewer and changes nothing, and so does an error on the way.
     std::array<char, archiveSize> bytes{};
-    std::size_t done = 0;
-    while (readable && done < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) readable = false;
-        if (n <= 0) break;
-        done += static_cast<std::size_t>(n);
-    }
+    const ssize_t done = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? files::readUpTo(fd, bytes.data(), bytes.size())
+                                                                          : -1;
     ::close(fd);
-    return readable && readArchive(std::string_view(bytes.data(), done), r).complete();
+    return done >= 0 && readArchive(std::string_view(bytes.data(), static_cast<std::size_t>(done)), r).complete();
 }
 
 SaveResult saveNamedArchive(std::string_view typed, const motor::MotorRecord& r) {

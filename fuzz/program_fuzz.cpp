@@ -213,8 +213,7 @@ void checkInputFields(motor::MotorRecord& r) {
 // whole heap for a leak, which cost a sixth of the time.
 void forgetRun(const platform::memory::Options& options) {
     run = Run{};
-    platform::memory::reset(options);
-    platform::clearKeyQueue();
+    platform::memory::reset(options);  // the key queue with it
 }
 
 bool expectedExit(const platform::memory::Options& o, int code) {

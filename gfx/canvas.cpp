@@ -314,7 +314,7 @@ void Canvas::outText(int x, int y, const std::string& s) {
     int top = 0, bottom = 0;
     if (!cut(y, y + cell - 1, 0, c.y1, c.y2, top, bottom)) return;
     const auto value = static_cast<std::uint8_t>(colour & 15);
-    const std::uint64_t ink = value * 0x0101010101010101u;
+    const std::uint64_t ink = eightOf(value);
     const InkMasks& masks = inkMasks();
     std::uint64_t differs = 0;
     for (std::size_t i = 0; i < s.size(); ++i) {

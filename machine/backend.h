@@ -24,7 +24,8 @@ void wait(Wait why);
 // Waits `ms` milliseconds, keeping the display alive.
 void delay(int ms);
 
-// Starts and stops the square-wave tone.
+// Starts and stops the square-wave tone; toneOff stops a tone of toneFor
+// still sounding too.
 void toneOn(int hz);
 void toneOff();
 // Starts a tone that stops by itself after `ms` milliseconds (cutting short

@@ -5,12 +5,9 @@
 
 #include "gfx/canvas.h"
 #include "machine/backend.h"
+#include "machine/machine_detail.h"
 
 namespace platform {
-
-namespace machine_detail {
-bool handOverHotKey(std::uint8_t scanCode);  // machine/program_hooks.cpp
-}
 
 namespace {
 
@@ -74,7 +71,7 @@ void endFlashAfterTone() {
 }  // namespace
 
 namespace machine_detail {
-void waited() { endFlashAfterTone(); }  // after a mouse poll (machine/mouse_driver.cpp)
+void waited() { endFlashAfterTone(); }
 }  // namespace machine_detail
 
 std::uint8_t ReadKey() {

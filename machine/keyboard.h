@@ -58,7 +58,7 @@ void WaitForKeyPress();
 
 // Starts a continuous square-wave tone of that frequency.
 void Sound(int hz);
-// Stops the tone.
+// Stops the tone, that of a Beep still sounding too.
 void NoSound();
 // Starts a square-wave tone that stops by itself after `ms` milliseconds, and
 // returns at once: keys go on being read while it sounds. A tone already

@@ -4,12 +4,9 @@
 
 #include "gfx/graphics.h"
 #include "machine/backend.h"
+#include "machine/machine_detail.h"
 
 namespace platform {
-
-namespace machine_detail {
-void waited();  // machine/keyboard.cpp: a flash ends once its tone has stopped
-}
 
 MouseDriver& mouseDriver() {
     static MouseDriver driver;

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "machine/machine_detail.h"
+
 namespace platform {
 
 namespace {

@@ -296,8 +296,7 @@ void cutBeep() {
 
 void toneFor(int hz, int ms) {
     auto& m = machine();
-    if (m.toneRunning) toneOff();
-    cutBeep();
+    toneOff();
     const auto length = static_cast<std::uint64_t>(ms > 0 ? ms : 0);
     m.tones.push_back(memory::Tone{hz, m.clock, length});
     m.beepEnd = m.clock + length;
@@ -307,8 +306,7 @@ bool toneSounding() { return machine().clock < machine().beepEnd; }
 
 void toneOn(int hz) {
     auto& m = machine();
-    if (m.toneRunning) toneOff();
-    cutBeep();
+    toneOff();
     m.toneRunning = true;
     m.toneHz = hz;
     m.toneStart = m.clock;
@@ -316,6 +314,7 @@ void toneOn(int hz) {
 
 void toneOff() {
     auto& m = machine();
+    cutBeep();
     if (!m.toneRunning) return;
     m.tones.push_back(memory::Tone{m.toneHz, m.toneStart, m.clock - m.toneStart});
     m.toneRunning = false;

@@ -394,6 +394,11 @@ bool toneSounding() { return emscripten_get_now() < page().beepEnd; }
 
 void toneOff() {
     Page& p = page();
+    // A tone of toneFor still sounding stops at once.
+    if (toneSounding()) {
+        p.beepEnd = 0;
+        asincrono_web_tone_off();
+    }
     if (p.toneHz <= 0) return;
     asincrono_web_tone_off();
     asincrono_web_tone_played(p.toneHz, p.toneMs);

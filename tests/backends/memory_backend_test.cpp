@@ -251,6 +251,29 @@ TEST(MemoryBackendTest, BeepSoundsWithoutWaitingAndIsCutByTheNextTone) {
     EXPECT_EQ(memory::tones()[2].startMs, 550u);
 }
 
+// NoSound stops a tone of Beep still sounding, as the window's does, and so
+// does a tone of Sound that starts: its logged length is what it sounded.
+TEST(MemoryBackendTest, BeepIsCutByNoSoundAndBySound) {
+    load("");
+    Beep(220, 400);
+    Delay(100);
+    NoSound();
+    EXPECT_FALSE(Beeping());
+    Beep(220, 400);
+    Delay(50);
+    Sound(440);
+    EXPECT_FALSE(Beeping());
+    Delay(20);
+    NoSound();
+    ASSERT_EQ(memory::tones().size(), 3u);
+    EXPECT_EQ(memory::tones()[0].durationMs, 100u);
+    EXPECT_EQ(memory::tones()[1].startMs, 100u);
+    EXPECT_EQ(memory::tones()[1].durationMs, 50u);
+    EXPECT_EQ(memory::tones()[2].hz, 440);
+    EXPECT_EQ(memory::tones()[2].startMs, 150u);
+    EXPECT_EQ(memory::tones()[2].durationMs, 20u);
+}
+
 TEST(MemoryBackendTest, ShotWaitsUntilTheKeysBeforeItAreTaken) {
     load("key a\nshot after\n");
     InitGraph();
