@@ -12,11 +12,12 @@
 #include <cstring>
 #include <iostream>
 #include <optional>
-#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "archive/archive_format.h"
+#include "files/read_bytes.h"
 #include "lab_report_option.h"
 #include "motor/consistency_checks.h"
 #include "report_data.h"
@@ -150,19 +151,6 @@ const char* fileKind(mode_t mode) {
     return "not a regular file";
 }
 
-// Reads up to `size` bytes; the count read, or -1 with errno set.
-ssize_t readUpTo(int fd, char* bytes, std::size_t size) {
-    std::size_t total = 0;
-    while (total < size) {
-        const ssize_t got = ::read(fd, bytes + total, size - total);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return -1;
-        if (got == 0) break;
-        total += static_cast<std::size_t>(got);
-    }
-    return static_cast<ssize_t>(total);
-}
-
 // Fills the record from the archive at `path` (`shown` is its name as
 // printed); on failure returns why, naming the file. Only a regular file is
 // read: it is opened without waiting, since opening a FIFO would wait for a
@@ -178,13 +166,13 @@ std::optional<std::string> loadArchive(const std::string& path, const std::strin
         error = "cannot read archive '" + shown + "': " + std::strerror(errno);
     } else if (!S_ISREG(info.st_mode)) {
         error = "'" + shown + "' is not an archive: " + fileKind(info.st_mode) + ", not a regular file";
-    } else if ((size = readUpTo(fd, bytes.data(), bytes.size())) < 0) {
+    } else if ((size = files::readUpTo(fd, bytes.data(), bytes.size())) < 0) {
         error = "cannot read archive '" + shown + "': " + std::strerror(errno);
     }
     ::close(fd);
     if (error) return error;
-    std::istringstream in(std::string(bytes.data(), static_cast<std::size_t>(size)));
-    const archive::ReadResult result = archive::readArchive(in, r);
+    const archive::ReadResult result =
+        archive::readArchive(std::string_view(bytes.data(), static_cast<std::size_t>(size)), r);
     if (!result.complete()) {
         return "archive '" + shown + "' is too short: " + std::to_string(result.completeBlocks) + " of " +
                std::to_string(archive::blockCount) + " blocks complete (an archive has " +
