@@ -21,11 +21,10 @@ const char* const setTitle = "Esercitazione sul motore asincrono trifase";
 
 constexpr double sectionSize = 11;    // points
 constexpr double sectionHeight = 8;   // mm a section heading takes
-constexpr Colour grey{80, 80, 80};
 
 Text greyText(Point at, std::string s, double size, Anchor anchor = Anchor::start) {
     Text t = text(at, std::move(s), size, anchor);
-    t.colour = grey;
+    t.colour = labelGrey;
     return t;
 }
 
