@@ -128,7 +128,7 @@ std::string loadArchive(motor::MotorRecord& r) {
     if (!typed) return {};
     platform::refreshFiles();
     const std::optional<std::string> file = archive::foundArchiveFile(*typed);
-    if (!file || !archive::loadNamedArchive(*typed, r)) {
+    if (!file || !archive::loadArchiveFile(*file, r)) {
         blinkFailureMessage(missingMessage);
         return {};
     }
@@ -148,11 +148,10 @@ std::string saveArchive(const motor::MotorRecord& r) {
     if (!typed) return {};
     platform::refreshFiles();
     if (archive::archiveExists(*typed) && !askInPromptStrip(overwriteQuestion)) return {};
-    SaveResult result = archive::saveNamedArchive(*typed, r);
-    // Where the folder must be copied to persistent storage (a web page), the
-    // archive counts as saved only once it is there. A saved archive has a
-    // file name.
     const std::optional<std::string> file = archive::savedFileName(*typed);
+    SaveResult result = file ? archive::saveArchiveFile(*file, r) : SaveResult::cannotCreate;
+    // Where the folder must be copied to persistent storage (a web page), the
+    // archive counts as saved only once it is there.
     if (result == SaveResult::saved && !platform::persistFile(*file)) result = SaveResult::writeFailed;
     switch (result) {
         case SaveResult::saved: return *file;
