@@ -121,6 +121,11 @@ std::optional<std::string> askArchiveName(const char* prompt) {
 
 }  // namespace
 
+bool checkLoadedArchive(motor::MotorRecord& r) {
+    model::makeFieldTexts(r);
+    return checkAndModel(r);
+}
+
 std::string loadArchive(motor::MotorRecord& r) {
     setTextEntry(true);
     const std::optional<std::string> typed = askArchiveName("Denomina l'archivio dal quale caricare i dati :");
@@ -132,9 +137,7 @@ std::string loadArchive(motor::MotorRecord& r) {
         blinkFailureMessage(missingMessage);
         return {};
     }
-    // Checked at once, as leaving the form checks the data.
-    model::makeFieldTexts(r);
-    checkAndModel(r);
+    checkLoadedArchive(r);
     usePromptStrip();
     SetFillStyle(SolidFill, Blue);
     SetColor(Yellow);

@@ -136,8 +136,7 @@ void loadStartArchive(Session& session) {
         noteUnsavedData(session);
         return;
     }
-    model::makeFieldTexts(session.record);
-    screens::checkAndModel(session.record);
+    screens::checkLoadedArchive(session.record);
     noteChecked(session);
     noteStored(session, session.startArchive);
 }
