@@ -1,6 +1,5 @@
 #include "shell/main_program.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <iostream>
@@ -33,10 +32,8 @@ using namespace platform;
 
 namespace {
 
-using FieldTexts = std::array<std::string, motor::fieldCount + 1>;
-
 // The form's texts of the record's twenty input fields.
-FieldTexts formTexts(const motor::MotorRecord& r) {
+motor::FieldTexts formTexts(const motor::MotorRecord& r) {
     motor::MotorRecord copy = r;
     model::makeFieldTexts(copy);
     return copy.fieldText;
@@ -45,8 +42,7 @@ FieldTexts formTexts(const motor::MotorRecord& r) {
 // The program holds unsaved data while the form's texts of its fields differ
 // from those last saved or loaded.
 void noteUnsavedData(const Session& session) {
-    const FieldTexts now = formTexts(session.record);
-    setUnsavedData(!std::equal(now.begin() + 1, now.end(), session.storedTexts.begin() + 1));
+    setUnsavedData(!motor::sameFieldTexts(formTexts(session.record), session.storedTexts));
 }
 
 // The record's data are those of the archive `name` now: just loaded, or saved.
