@@ -74,12 +74,10 @@ void runMenuChoice(int button, Session& session) {
         case 6: screens::showPowerCurves(session.modelled); return;
         case 7: showInformation(); return;
         case 8:
+            // A load that fails changes nothing, so the unsaved-data flag stays.
             if (const std::string name = screens::loadArchive(record); !name.empty()) {
                 noteChecked(session);
                 noteStored(session, name);
-            } else {
-                // A short archive replaces the fields of the blocks read whole.
-                noteUnsavedData(session);
             }
             return;
         case 9:
@@ -128,10 +126,7 @@ int startGraphics(std::ostream& out, std::uint8_t mouseKind) {
 // blink the warning.
 void loadStartArchive(Session& session) {
     refreshFiles();
-    if (!archive::loadArchiveFile(session.startArchive, session.record)) {
-        noteUnsavedData(session);
-        return;
-    }
+    if (!archive::loadArchiveFile(session.startArchive, session.record)) return;
     screens::checkLoadedArchive(session.record);
     noteChecked(session);
     noteStored(session, session.startArchive);

@@ -511,6 +511,14 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"LoadedNothingAsked",
                 [] { file_testing::writeBytes("MATFOUR", archiveOf(testing_support::fourPoleMotor)); },
                 dialog(8, "FOUR") + menuClick(10), [](const ReplayResult& r) { EXPECT_EQ(r.exitCode, 0); }},
+        KeyCase{"AFailedLoadKeepsThemUnsaved",
+                [] { file_testing::writeBytes("MATSHORT", archiveOf(testing_support::fourPoleMotor).substr(0, 1000)); },
+                changed + dialog(8, "SHORT") + "wait 500\nkey x\n" + dialog(8, "NONE") + "wait 500\nkey x\n" +
+                    menuClick(10) + "shot question\n",
+                [](const ReplayResult& r) {
+                    EXPECT_EQ(r.exitCode, 3) << "still at the menu";
+                    EXPECT_TRUE(asks(at(r, "question"), quitQuestion));
+                }},
         KeyCase{"TheSameValueAgainIsNoChange", nullptr, openForm + downTo(2) + "type 380\nkey ENTER ESC\n" + menuClick(10),
                 [](const ReplayResult& r) { EXPECT_EQ(r.exitCode, 0); }},
         KeyCase{"CloseButtonWithNothingChanged", nullptr, validData + "close\n",
