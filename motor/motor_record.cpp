@@ -3,6 +3,7 @@
 #include "motor/number_text.h"
 #include "motor/record_fields.h"
 
+#include <algorithm>
 #include <cassert>
 
 namespace motor {
@@ -33,6 +34,10 @@ void initSampleMotor(MotorRecord& r) {
 
 Real effEstimateDivisor(const MotorRecord& r) {
     return (((r.ratedPower + r.ironLosses) + r.mechLosses) + r.copperLosses) / 0.995;
+}
+
+bool sameFieldTexts(const FieldTexts& a, const FieldTexts& b) {
+    return std::equal(a.begin() + 1, a.end(), b.begin() + 1);
 }
 
 bool isTextField(int field) { return inputField(field).kind == FieldKind::text; }

@@ -30,6 +30,13 @@ constexpr int fieldCount = 20;         // input fields, numbered 1 to 20
 constexpr int circlePointCount = 170;  // circlePoints entries 1 to 170
 constexpr int motorRegionEnd = 130;    // entries 1 to 130 are ever evaluated
 
+// The texts of the twenty input fields as the form shows them, by field
+// number; entry 0 is scratch and no field's.
+using FieldTexts = std::array<std::string, fieldCount + 1>;
+
+// Whether two sets of field texts agree in all twenty fields (entry 0 aside).
+bool sameFieldTexts(const FieldTexts& a, const FieldTexts& b);
+
 struct MotorRecord {
     // Input fields, in the order of the data-entry form (field numbers 1 to 20).
     Real ratedPower = 0;        //  1 W
@@ -55,7 +62,7 @@ struct MotorRecord {
 
     // Entry 0 is scratch for any number a screen draws; entries 1 to 20 are
     // the field texts as the form shows them (code page 437 bytes).
-    std::array<std::string, fieldCount + 1> fieldText;
+    FieldTexts fieldText;
 
     std::uint8_t dataValid = 0;  // 1 when the checks passed and the results belong to the inputs
     int errorCode = 0;           // code of the failed consistency rule (1 to 13)

@@ -121,6 +121,11 @@ std::optional<std::string> askArchiveName(const char* prompt) {
 
 }  // namespace
 
+bool checkLoadedArchive(motor::MotorRecord& r) {
+    model::makeFieldTexts(r);
+    return checkAndModel(r);
+}
+
 std::string loadArchive(motor::MotorRecord& r) {
     setTextEntry(true);
     const std::optional<std::string> typed = askArchiveName("Denomina l'archivio dal quale caricare i dati :");
@@ -128,13 +133,11 @@ std::string loadArchive(motor::MotorRecord& r) {
     if (!typed) return {};
     platform::refreshFiles();
     const std::optional<std::string> file = archive::foundArchiveFile(*typed);
-    if (!file || !archive::loadNamedArchive(*typed, r)) {
+    if (!file || !archive::loadArchiveFile(*file, r)) {
         blinkFailureMessage(missingMessage);
         return {};
     }
-    // Checked at once, as leaving the form checks the data.
-    model::makeFieldTexts(r);
-    checkAndModel(r);
+    checkLoadedArchive(r);
     usePromptStrip();
     SetFillStyle(SolidFill, Blue);
     SetColor(Yellow);
@@ -148,11 +151,10 @@ std::string saveArchive(const motor::MotorRecord& r) {
     if (!typed) return {};
     platform::refreshFiles();
     if (archive::archiveExists(*typed) && !askInPromptStrip(overwriteQuestion)) return {};
-    SaveResult result = archive::saveNamedArchive(*typed, r);
-    // Where the folder must be copied to persistent storage (a web page), the
-    // archive counts as saved only once it is there. A saved archive has a
-    // file name.
     const std::optional<std::string> file = archive::savedFileName(*typed);
+    SaveResult result = file ? archive::saveArchiveFile(*file, r) : SaveResult::cannotCreate;
+    // Where the folder must be copied to persistent storage (a web page), the
+    // archive counts as saved only once it is there.
     if (result == SaveResult::saved && !platform::persistFile(*file)) result = SaveResult::writeFailed;
     switch (result) {
         case SaveResult::saved: return *file;

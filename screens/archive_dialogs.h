@@ -24,6 +24,11 @@ namespace screens {
 // changes nothing.
 std::string loadArchive(motor::MotorRecord& r);
 
+// The twenty input fields just loaded from an archive, checked at once as
+// leaving the form checks them: the form's texts made from the fields, then
+// checkAndModel (true for valid, modelled data).
+bool checkLoadedArchive(motor::MotorRecord& r);
+
 // Asks for a name and writes the twenty input fields to that archive, its
 // name in capitals; over an archive of that name only after "L'ARCHIVIO
 // ESISTE GIA': SOVRASCRIVERE? (S/N)" is answered S or Y. The archive is

@@ -1,7 +1,6 @@
 #include "screens/data_entry_screen.h"
 
 #include <algorithm>
-#include <array>
 #include <cassert>
 #include <string>
 
@@ -51,11 +50,6 @@ bool isArrow(Key k) {
 
 // A first byte that starts an edit: a character from '!' to '}'.
 bool startsAnEdit(std::uint8_t byte) { return byte >= 33 && byte <= 125; }
-
-// Whether the twenty field texts are the same.
-bool sameTexts(const std::array<std::string, fieldCount + 1>& a, const std::array<std::string, fieldCount + 1>& b) {
-    return std::equal(a.begin() + 1, a.end(), b.begin() + 1);
-}
 
 // Keys that end an edit: Enter, ESC and the four arrows.
 bool endsEdit(Key k) { return isByte(k, keyEnter) || isByte(k, keyEscape) || isArrow(k); }
@@ -209,7 +203,7 @@ void enterMotorData(MotorRecord& record) {
             // counts as unsaved until the edit ends.
             if (startsAnEdit(k.code)) setUnsavedData(true);
             const Key end = editField(record, k.code, c);
-            setUnsavedData(unsavedAtOpening || !sameTexts(opened, record.fieldText));
+            setUnsavedData(unsavedAtOpening || !motor::sameFieldTexts(opened, record.fieldText));
             if (!isByte(end, keyEscape) && !isExtended(end, scanUp) && !isExtended(end, scanDown)) continue;
             k = end;
         }

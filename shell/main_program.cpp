@@ -1,6 +1,5 @@
 #include "shell/main_program.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <iostream>
@@ -33,10 +32,8 @@ using namespace platform;
 
 namespace {
 
-using FieldTexts = std::array<std::string, motor::fieldCount + 1>;
-
 // The form's texts of the record's twenty input fields.
-FieldTexts formTexts(const motor::MotorRecord& r) {
+motor::FieldTexts formTexts(const motor::MotorRecord& r) {
     motor::MotorRecord copy = r;
     model::makeFieldTexts(copy);
     return copy.fieldText;
@@ -45,8 +42,7 @@ FieldTexts formTexts(const motor::MotorRecord& r) {
 // The program holds unsaved data while the form's texts of its fields differ
 // from those last saved or loaded.
 void noteUnsavedData(const Session& session) {
-    const FieldTexts now = formTexts(session.record);
-    setUnsavedData(!std::equal(now.begin() + 1, now.end(), session.storedTexts.begin() + 1));
+    setUnsavedData(!motor::sameFieldTexts(formTexts(session.record), session.storedTexts));
 }
 
 // The record's data are those of the archive `name` now: just loaded, or saved.
@@ -78,12 +74,10 @@ void runMenuChoice(int button, Session& session) {
         case 6: screens::showPowerCurves(session.modelled); return;
         case 7: showInformation(); return;
         case 8:
+            // A load that fails changes nothing, so the unsaved-data flag stays.
             if (const std::string name = screens::loadArchive(record); !name.empty()) {
                 noteChecked(session);
                 noteStored(session, name);
-            } else {
-                // A short archive replaces the fields of the blocks read whole.
-                noteUnsavedData(session);
             }
             return;
         case 9:
@@ -132,12 +126,8 @@ int startGraphics(std::ostream& out, std::uint8_t mouseKind) {
 // blink the warning.
 void loadStartArchive(Session& session) {
     refreshFiles();
-    if (!archive::loadArchiveFile(session.startArchive, session.record)) {
-        noteUnsavedData(session);
-        return;
-    }
-    model::makeFieldTexts(session.record);
-    screens::checkAndModel(session.record);
+    if (!archive::loadArchiveFile(session.startArchive, session.record)) return;
+    screens::checkLoadedArchive(session.record);
     noteChecked(session);
     noteStored(session, session.startArchive);
 }

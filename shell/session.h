@@ -4,7 +4,6 @@
 // at a session after a run.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 
@@ -42,7 +41,7 @@ struct Session {
     // The form's texts of the twenty input fields as they were when the data
     // were last saved or loaded (the sample motor's at start-up): the program
     // holds unsaved data while the form's texts differ from these.
-    std::array<std::string, motor::fieldCount + 1> storedTexts;
+    motor::FieldTexts storedTexts;
     // The number of the last picture of the screen written (1 for SCHERMO01.png).
     int pictureNumber = 0;
 };

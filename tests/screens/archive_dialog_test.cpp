@@ -29,6 +29,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace form_testing;
+using file_testing::fileBytes;
+using file_testing::writeBytes;
 using testing_support::replay;
 using testing_support::ReplayResult;
 
@@ -39,11 +41,6 @@ const char* const writeFailedMessage = "ERRORE DI SCRITTURA: ARCHIVIO NON SALVAT
 // The form left at once with the sample motor, so that saving is offered.
 const std::string validData = menuClick(1) + "key ESC\n";
 
-// A dialog from the menu: the click, time for its animation to end, then what
-// the user types.
-std::string dialog(int button, const std::string& typed) {
-    return menuClick(button) + "wait 1000\n" + (typed.empty() ? "" : "type " + typed + "\n") + "key ENTER\n";
-}
 std::string save(const std::string& typed) { return dialog(9, typed); }
 std::string load(const std::string& typed) { return dialog(8, typed); }
 // A save over an archive of that name: the question "L'ARCHIVIO ESISTE
@@ -56,28 +53,8 @@ std::string saveOver(const std::string& typed) { return save(typed) + "key S\n";
 // 349 and 549 ms after that script time.
 const std::string twoPhases = "wait 300\nshot phase1\nwait 200\nshot phase2\nkey ESC\n";
 
-std::vector<char> fileBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeBytes(const fs::path& path, const std::vector<char>& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-// The archive of a motor.
-std::vector<char> archiveOf(void (*fill)(motor::MotorRecord&)) {
-    motor::MotorRecord r;
-    fill(r);
-    std::ostringstream out;
-    EXPECT_TRUE(archive::writeArchive(out, r));
-    const std::string s = out.str();
-    return {s.begin(), s.end()};
-}
-
 // An archive of a motor unlike the sample in every field (whose data fail a check).
-std::vector<char> otherArchive() {
+std::string otherArchive() {
     motor::MotorRecord r;
     motor::initSampleMotor(r);
     for (int field = 1; field <= motor::fieldCount; ++field) {
@@ -88,8 +65,7 @@ std::vector<char> otherArchive() {
     }
     std::ostringstream out;
     EXPECT_TRUE(archive::writeArchive(out, r));
-    const std::string s = out.str();
-    return {s.begin(), s.end()};
+    return out.str();
 }
 
 // The blinking failure message in both phases: yellow text on a light blue,

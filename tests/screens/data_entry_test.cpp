@@ -21,13 +21,6 @@ using testing_support::replay;
 
 const std::string openForm = menuClick(1);
 
-// Moves the highlight from field 1 down to `field`.
-std::string downTo(int field) {
-    std::string s;
-    for (int i = 1; i < field; ++i) s += "key DOWN\n";
-    return s;
-}
-
 // The typed input area of the strip is blank again (38 blocks of blue).
 bool inputAreaBlank(const Frame& f) {
     return testing_support::countColour(f, 115, strip + 35, 115 + 38 * 8 - 1, strip + 42, platform::Blue) ==

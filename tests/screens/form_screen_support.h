@@ -1,16 +1,19 @@
-// Helpers of the data-entry, results and archive dialog tests: text read back
-// from the picture glyph by glyph, frame outlines, tones, and a screen run on
-// its own on the in-memory machine.
+// Helpers of the data-entry, results and archive dialog tests and of the
+// program's key tests: key scripts for the form and the dialogs, archives of
+// test motors, text read back from the picture glyph by glyph, frame
+// outlines, tones, and a screen run on its own on the in-memory machine.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
+#include <sstream>
 #include <string>
 #include <type_traits>
 #include <vector>
 
+#include "archive/archive_format.h"
 #include "backends/memory/memory_backend.h"
 #include "gfx/font.h"
 #include "gfx/graphics.h"
@@ -31,6 +34,30 @@ using platform::memory::Tone;
 // the lines after it where tests expect them.
 inline std::string menuClick(int i) {
     return "wait 1\nclick 555 " + std::to_string(55 + 35 * (i - 1)) + "\nwait 301\n";
+}
+
+// Moves the form's highlight from field 1 down to `field`.
+inline std::string downTo(int field) {
+    std::string s;
+    for (int i = 1; i < field; ++i) s += "key DOWN\n";
+    return s;
+}
+
+// A dialog from the menu: the click, time for its animation to end, then what
+// the user types and Enter.
+inline std::string dialog(int button, const std::string& typed) {
+    return menuClick(button) + "wait 1000\n" + (typed.empty() ? "" : "type " + typed + "\n") + "key ENTER\n";
+}
+
+// The archive of the motor `fill` sets, under another manufacturer when one
+// is given.
+inline std::string archiveOf(void (*fill)(motor::MotorRecord&), const std::string& manufacturer = "") {
+    motor::MotorRecord r;
+    fill(r);
+    if (!manufacturer.empty()) r.manufacturer = manufacturer;
+    std::ostringstream out;
+    EXPECT_TRUE(archive::writeArchive(out, r));
+    return out.str();
 }
 
 // The screen y of the prompt strip's top row: strip coordinates + 431.

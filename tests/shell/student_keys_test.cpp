@@ -35,17 +35,6 @@ const std::string openForm = menuClick(1);
 // The form left at once with the sample motor: every button answers.
 const std::string validData = openForm + "key ESC\n";
 
-std::string downTo(int field) {
-    std::string s;
-    for (int i = 1; i < field; ++i) s += "key DOWN\n";
-    return s;
-}
-
-// A dialog from the menu once its cursor blinks, the name typed and Enter.
-std::string dialog(int button, const std::string& typed) {
-    return menuClick(button) + "wait 1000\n" + (typed.empty() ? "" : "type " + typed + "\n") + "key ENTER\n";
-}
-
 // The prompt strip as the refusal tone shows it, in inverse colours: its blue
 // as yellow, the cyan line down its right edge as light red.
 bool stripInverted(const Frame& f) {
@@ -71,20 +60,6 @@ int refusals(const ReplayResult& run) {
                                           [](const platform::memory::Tone& t) { return t.durationMs != 100; }));
 }
 int clicks(const ReplayResult& run) { return countTones(run.tones, 100); }
-
-std::vector<char> archiveOf(void (*fill)(motor::MotorRecord&), const std::string& manufacturer = "") {
-    motor::MotorRecord r;
-    fill(r);
-    if (!manufacturer.empty()) r.manufacturer = manufacturer;
-    std::ostringstream out;
-    EXPECT_TRUE(archive::writeArchive(out, r));
-    const std::string s = out.str();
-    return {s.begin(), s.end()};
-}
-
-void writeArchive(const std::string& name, const std::vector<char>& bytes) {
-    file_testing::writeBytes(name, std::string(bytes.begin(), bytes.end()));
-}
 
 // One row of a table: files to lay in the archives folder first, the keys,
 // and what the run must show.
@@ -380,8 +355,8 @@ class ArchiveNameCase : public StudentKeys {};
 TEST_P(ArchiveNameCase, IsIgnored) { run(); }
 
 void earlierVersionsArchives() {
-    writeArchive("MATprova", archiveOf(testing_support::fourPoleMotor, "SMALL"));
-    writeArchive("MATPROVA", archiveOf(testing_support::fourPoleMotor, "CAPITALS"));
+    file_testing::writeBytes("MATprova", archiveOf(testing_support::fourPoleMotor, "SMALL"));
+    file_testing::writeBytes("MATPROVA", archiveOf(testing_support::fourPoleMotor, "CAPITALS"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -393,7 +368,7 @@ INSTANTIATE_TEST_SUITE_P(
                     EXPECT_EQ(r.session.archiveName, "MATPROVA");
                 }},
         KeyCase{"SmallLettersOfAnEarlierVersion",
-                [] { writeArchive("MATvecchio", archiveOf(testing_support::fourPoleMotor, "OLD")); },
+                [] { file_testing::writeBytes("MATvecchio", archiveOf(testing_support::fourPoleMotor, "OLD")); },
                 dialog(8, "Vecchio"),
                 [](const ReplayResult& r) {
                     EXPECT_EQ(r.session.record.manufacturer, "OLD");
@@ -412,7 +387,7 @@ INSTANTIATE_TEST_SUITE_P(
     Point9, LoadedArchive,
     testing::Values(
         KeyCase{"ResultsRightAfterTheLoad",
-                [] { writeArchive("MATFOUR", archiveOf(testing_support::fourPoleMotor)); },
+                [] { file_testing::writeBytes("MATFOUR", archiveOf(testing_support::fourPoleMotor)); },
                 dialog(8, "FOUR") + menuClick(2) + "shot results\n",
                 [](const ReplayResult& r) {
                     EXPECT_EQ(r.session.record.dataValid, 1);
@@ -445,9 +420,9 @@ class TabInTheNamePrompt : public StudentKeys {};
 TEST_P(TabInTheNamePrompt, CompletesTheName) { run(); }
 
 void threeArchives() {
-    writeArchive("MATALFA", archiveOf(testing_support::sampleMotor, "ALFA"));
-    writeArchive("MATBETA", archiveOf(testing_support::sampleMotor, "BETA"));
-    writeArchive("MATbravo", archiveOf(testing_support::sampleMotor, "BRAVO"));
+    file_testing::writeBytes("MATALFA", archiveOf(testing_support::sampleMotor, "ALFA"));
+    file_testing::writeBytes("MATBETA", archiveOf(testing_support::sampleMotor, "BETA"));
+    file_testing::writeBytes("MATbravo", archiveOf(testing_support::sampleMotor, "BRAVO"));
 }
 
 std::string loadWith(const std::string& keys) { return menuClick(8) + "wait 1000\n" + keys + "\nshot name\nkey ENTER\n"; }
@@ -534,8 +509,16 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"SavedNothingAsked", nullptr, changed + dialog(9, "1") + menuClick(10),
                 [](const ReplayResult& r) { EXPECT_EQ(r.exitCode, 0); }},
         KeyCase{"LoadedNothingAsked",
-                [] { writeArchive("MATFOUR", archiveOf(testing_support::fourPoleMotor)); },
+                [] { file_testing::writeBytes("MATFOUR", archiveOf(testing_support::fourPoleMotor)); },
                 dialog(8, "FOUR") + menuClick(10), [](const ReplayResult& r) { EXPECT_EQ(r.exitCode, 0); }},
+        KeyCase{"AFailedLoadKeepsThemUnsaved",
+                [] { file_testing::writeBytes("MATSHORT", archiveOf(testing_support::fourPoleMotor).substr(0, 1000)); },
+                changed + dialog(8, "SHORT") + "wait 500\nkey x\n" + dialog(8, "NONE") + "wait 500\nkey x\n" +
+                    menuClick(10) + "shot question\n",
+                [](const ReplayResult& r) {
+                    EXPECT_EQ(r.exitCode, 3) << "still at the menu";
+                    EXPECT_TRUE(asks(at(r, "question"), quitQuestion));
+                }},
         KeyCase{"TheSameValueAgainIsNoChange", nullptr, openForm + downTo(2) + "type 380\nkey ENTER ESC\n" + menuClick(10),
                 [](const ReplayResult& r) { EXPECT_EQ(r.exitCode, 0); }},
         KeyCase{"CloseButtonWithNothingChanged", nullptr, validData + "close\n",
@@ -554,7 +537,7 @@ INSTANTIATE_TEST_SUITE_P(
                     EXPECT_EQ(clicks(r), 2) << "the results answered after the question";
                 }},
         KeyCase{"OverwriteAskedNoKeepsIt",
-                [] { writeArchive("MAT1", archiveOf(testing_support::fourPoleMotor, "EARLIER")); },
+                [] { file_testing::writeBytes("MAT1", archiveOf(testing_support::fourPoleMotor, "EARLIER")); },
                 validData + dialog(9, "1") + "shot question\nkey N\n",
                 [](const ReplayResult& r) {
                     EXPECT_TRUE(asks(at(r, "question"), "L'ARCHIVIO ESISTE GIA': SOVRASCRIVERE? (S/N)"));
@@ -565,7 +548,7 @@ INSTANTIATE_TEST_SUITE_P(
                     EXPECT_TRUE(r.session.archiveName.empty());
                 }},
         KeyCase{"OverwriteAskedYesReplaces",
-                [] { writeArchive("MAT1", archiveOf(testing_support::fourPoleMotor, "EARLIER")); },
+                [] { file_testing::writeBytes("MAT1", archiveOf(testing_support::fourPoleMotor, "EARLIER")); },
                 validData + dialog(9, "1") + "key S\n",
                 [](const ReplayResult& r) {
                     motor::MotorRecord saved;
@@ -632,7 +615,7 @@ INSTANTIATE_TEST_SUITE_P(
                     EXPECT_EQ(refusals(r), 0);
                 }},
         KeyCase{"ReportNamedAfterTheArchive",
-                [] { writeArchive("MATFOUR", archiveOf(testing_support::fourPoleMotor)); },
+                [] { file_testing::writeBytes("MATFOUR", archiveOf(testing_support::fourPoleMotor)); },
                 dialog(8, "four") + "key F9\nwait 300\n",
                 [](const ReplayResult&) {
                     EXPECT_EQ(file_testing::namesIn("."),
